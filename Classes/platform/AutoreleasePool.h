@@ -1,0 +1,26 @@
+#pragma once
+#include <vector>
+
+namespace engine {
+
+class Ref;
+
+// Holds the pending releases of autoreleased objects until the end of the
+// frame (Director::tick drains it).
+class AutoreleasePool {
+public:
+    static AutoreleasePool* getInstance();
+    static void destroyInstance();
+
+    void addObject(Ref* object);
+    // Releases every queued object once. Objects autoreleased while draining
+    // are kept for the next drain.
+    void clear();
+    bool contains(const Ref* object) const;
+    std::size_t size() const { return _objects.size(); }
+
+private:
+    std::vector<Ref*> _objects;
+};
+
+} // namespace engine
