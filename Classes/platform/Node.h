@@ -24,6 +24,9 @@ public:
     static constexpr int INVALID_TAG = -1;
 
     ENGINE_CREATE_FUNC(Node)
+    // Public so that createAutoreleased<T>() can build every subclass; use
+    // create() in game code.
+    Node();
     virtual bool init();
     ~Node() override;
 
@@ -168,7 +171,11 @@ public:
     void unschedule(const std::string& key);
     void unscheduleAllSelectors();
 
-    // Pauses or resumes this node's timers and actions.
+    // Pauses or resumes this node's timers and actions. Independently of
+    // this, a node that is not on stage (not under the running scene) keeps
+    // its timers and actions waiting: onEnter lets them run, onExit holds
+    // them again. So a node built before it is added, or a scene waiting
+    // behind a fade, starts its work when it enters.
     virtual void pause();
     virtual void resume();
     bool isPaused() const { return _paused; }
@@ -179,9 +186,16 @@ public:
     virtual void visit(Renderer& renderer, const AffineTransform& parentTransform, bool parentDirty);
     virtual void draw(Renderer& renderer, const AffineTransform& transform);
 
+    // A node off stage (not under the running scene) or paused keeps its
+    // timers and actions waiting.
+    bool isEffectivelyPaused() const { return _paused || !_running; }
+
 protected:
-    Node();
     void sortChildrenIfNeeded() const;
+    // Shared by the addChild overloads.
+    void insertChild(Node* child, int zOrder, int tag);
+    // Detaches one child (onExit, clean-up) without erasing it from _children.
+    void detachChild(Node* child, bool cleanup);
     void markTransformDirty();
 
     Vec2 _position;

@@ -1,0 +1,31 @@
+#include "board/BoxEvent.h"
+
+#include <cstdio>
+
+#include "platform/NotificationCenter.h"
+
+BoxEvent* BoxEvent::create(engine::ValueMap values) {
+    return engine::createAutoreleased<BoxEvent>(std::move(values));
+}
+
+bool BoxEvent::init(engine::ValueMap values) {
+    _values = std::move(values);
+    return true;
+}
+
+void BoxEvent::post(const std::string& name, engine::ValueMap values) {
+    engine::RefPtr<BoxEvent> event = BoxEvent::create(std::move(values));
+    engine::NotificationCenter::getInstance()->postNotification(name, event.get());
+}
+
+std::string BoxEvent::intText(int value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d", value);
+    return text;
+}
+
+std::string BoxEvent::floatText(float value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", value);
+    return text;
+}

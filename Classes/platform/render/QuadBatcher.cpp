@@ -1,0 +1,99 @@
+#include "platform/render/QuadBatcher.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstddef>
+
+namespace engine {
+
+QuadBatcher::~QuadBatcher() {
+    if (_vertexBuffer) glDeleteBuffers(1, &_vertexBuffer);
+    if (_indexBuffer) glDeleteBuffers(1, &_indexBuffer);
+}
+
+bool QuadBatcher::init(std::string& error) {
+    for (int kind = 0; kind < GlProgram::KindCount; ++kind) {
+        if (!_programs[kind].build(GlProgram::Kind(kind), error)) return false;
+    }
+    std::vector<uint16_t> indices(size_t(kMaxQuads) * 6);
+    for (unsigned q = 0; q < kMaxQuads; ++q) {
+        uint16_t base = uint16_t(q * 4);
+        uint16_t* out = &indices[size_t(q) * 6];
+        // lower-left, lower-right, upper-left / lower-right, upper-right, upper-left
+        out[0] = base;
+        out[1] = uint16_t(base + 1);
+        out[2] = uint16_t(base + 2);
+        out[3] = uint16_t(base + 1);
+        out[4] = uint16_t(base + 3);
+        out[5] = uint16_t(base + 2);
+    }
+    glGenBuffers(1, &_indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &_vertexBuffer);
+    _vertices.reserve(size_t(kMaxQuads) * 4);
+    if (glGetError() != GL_NO_ERROR) {
+        error = "could not make the vertex buffers";
+        return false;
+    }
+    return true;
+}
+
+void QuadBatcher::add(unsigned texture, const BlendFunc& blend, const QuadVertex corners[4]) {
+    if (!_vertices.empty() && (texture != _texture || blend != _blend)) flush();
+    if (_vertices.size() >= size_t(kMaxQuads) * 4) flush();
+    _texture = texture;
+    _blend = blend;
+    _vertices.insert(_vertices.end(), corners, corners + 4);
+}
+
+void QuadBatcher::setProjection(float sx, float sy, float ox, float oy) {
+    flush();
+    _projection[0] = sx;
+    _projection[1] = sy;
+    _projection[2] = ox;
+    _projection[3] = oy;
+}
+
+void QuadBatcher::setAlphaThreshold(float threshold) {
+    flush();
+    _threshold = threshold;
+    _kind = threshold < 1 ? GlProgram::AlphaTest : GlProgram::Textured;
+}
+
+void QuadBatcher::flush() {
+    if (_vertices.empty()) return;
+    const GlProgram& program = _programs[_kind];
+    program.use();
+    program.setProjection(_projection[0], _projection[1], _projection[2], _projection[3]);
+    if (_kind == GlProgram::AlphaTest) program.setAlphaThreshold(_threshold);
+
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _texture);
+    glEnable(GL_BLEND);
+    glBlendFunc(_blend.src, _blend.dst);
+
+    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    // A fresh store each time lets the driver hand over the old one while
+    // the previous draw still reads it.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_vertices.size() * sizeof(QuadVertex)), _vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    glEnableVertexAttribArray(GlProgram::kPositionAttribute);
+    glEnableVertexAttribArray(GlProgram::kTexCoordAttribute);
+    glEnableVertexAttribArray(GlProgram::kColorAttribute);
+    glVertexAttribPointer(GlProgram::kPositionAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
+    glVertexAttribPointer(GlProgram::kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+    glVertexAttribPointer(GlProgram::kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, r)));
+    GLsizei quadCount = GLsizei(_vertices.size() / 4);
+    glDrawElements(GL_TRIANGLES, quadCount * 6, GL_UNSIGNED_SHORT, nullptr);
+    ++_drawCalls;
+    _quads += unsigned(quadCount);
+    _vertices.clear();
+}
+
+} // namespace engine

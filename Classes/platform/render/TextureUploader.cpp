@@ -1,0 +1,83 @@
+#include "platform/render/TextureUploader.h"
+
+#include "platform/Log.h"
+#include "platform/render/PictureDecoder.h"
+
+#include <GLES2/gl2.h>
+
+namespace engine {
+
+namespace {
+bool g_installed = false;
+
+unsigned makeTexture(const void* pixels, int width, int height) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &name);
+        return 0;
+    }
+    return name;
+}
+} // namespace
+
+void TextureUploader::install() {
+    g_installed = true;
+    Texture2D::setLoader(&TextureUploader::load);
+    Texture2D::setUnloader([](Texture2D* texture) {
+        release(texture->getName());
+        texture->setName(0);
+    });
+}
+
+void TextureUploader::uninstall() {
+    g_installed = false;
+    Texture2D::setLoader({});
+    Texture2D::setUnloader({});
+}
+
+bool TextureUploader::isInstalled() { return g_installed; }
+
+bool TextureUploader::load(Texture2D* texture, const std::vector<uint8_t>& fileBytes) {
+    DecodedPicture picture;
+    std::string error;
+    if (!PictureDecoder::decode(texture->getPath(), fileBytes, picture, error)) {
+        log("TextureUploader: %s", error.c_str());
+        return false;
+    }
+    unsigned name = upload(picture.rgba.data(), picture.width, picture.height);
+    if (!name) {
+        log("TextureUploader: GL refused the %dx%d picture \"%s\"", picture.width, picture.height,
+            texture->getPath().c_str());
+        return false;
+    }
+    if (texture->getName()) release(texture->getName());
+    texture->setName(name);
+    texture->setPremultipliedAlpha(true);
+    return true;
+}
+
+unsigned TextureUploader::upload(const uint8_t* rgba, int width, int height) {
+    if (!g_installed || width <= 0 || height <= 0) return 0;
+    return makeTexture(rgba, width, height);
+}
+
+unsigned TextureUploader::allocate(int width, int height) {
+    if (!g_installed || width <= 0 || height <= 0) return 0;
+    return makeTexture(nullptr, width, height);
+}
+
+void TextureUploader::release(unsigned name) {
+    if (!g_installed || name == 0) return;
+    GLuint id = name;
+    glDeleteTextures(1, &id);
+}
+
+} // namespace engine

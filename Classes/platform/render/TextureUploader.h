@@ -1,0 +1,31 @@
+#pragma once
+// Puts pictures on the GPU. install() hooks the texture loader so that
+// every picture the texture cache loads from then on gets a GL texture;
+// the renderer also uploads, on first use, textures made before a context
+// existed. uninstall() (when the context goes away) stops further GL calls.
+#include "platform/Texture2D.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class TextureUploader {
+public:
+    static void install();
+    static void uninstall();
+    static bool isInstalled();
+
+    // Decodes and uploads; false (and one log line naming the file) when the
+    // picture cannot be read.
+    static bool load(Texture2D* texture, const std::vector<uint8_t>& fileBytes);
+    // A GL texture from premultiplied RGBA, top row first; linear filtering,
+    // clamped edges.
+    static unsigned upload(const uint8_t* rgba, int width, int height);
+    // An empty texture of the size (render targets).
+    static unsigned allocate(int width, int height);
+    static void release(unsigned name);
+};
+
+} // namespace engine

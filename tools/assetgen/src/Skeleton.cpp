@@ -1,0 +1,82 @@
+// The pictures of the characters' skeleton: one per bone and skin, at the size
+// the skeleton description gives, plus the cook's apron.
+#include "Extras.h"
+
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <stdexcept>
+
+namespace assetgen {
+
+std::vector<PictureSpec> skeletonPictures(const std::string& skeletonXml) {
+    pugi::xml_document doc;
+    pugi::xml_parse_result parsed = doc.load_file(skeletonXml.c_str());
+    if (!parsed) throw std::runtime_error("cannot read skeleton " + skeletonXml + ": " + parsed.description());
+    pugi::xml_node skeleton = doc.child("skeleton");
+    int skins = skeleton.attribute("skins").as_int(0);
+    if (skins <= 0) throw std::runtime_error(skeletonXml + ": no skins");
+    std::vector<PictureSpec> pictures;
+    for (pugi::xml_node bone : skeleton.children("bone")) {
+        pugi::xml_node display = bone.child("display");
+        std::string name = bone.attribute("name").as_string();
+        int w = display.attribute("width").as_int(), h = display.attribute("height").as_int();
+        if (name.empty() || w <= 0 || h <= 0) throw std::runtime_error(skeletonXml + ": bone without a display size");
+        for (int n = 0; n < skins; ++n) {
+            PictureSpec spec;
+            spec.name = name + "_" + std::to_string(n) + ".png";
+            spec.group = "human";
+            spec.width = w;
+            spec.height = h;
+            spec.painter = "bodypart";
+            spec.params.values = {{"bone", name}, {"skin", std::to_string(n)}};
+            pictures.push_back(spec);
+        }
+    }
+    PictureSpec apron;
+    apron.name = "skirt_0.png";
+    apron.group = "human";
+    apron.width = 58;
+    apron.height = 52;
+    apron.painter = "apron";
+    pictures.push_back(apron);
+    return pictures;
+}
+
+std::vector<PictureSpec> particlePictures(const std::string& effectDir) {
+    // Each particle file names its picture; the picture's kind is the part of
+    // its name after "particle_" (particle_spark.png, particle_ice.png ...).
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(effectDir))
+        if (entry.path().extension() == ".plist") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> names;
+    const std::regex texture("<key>textureFileName</key>\\s*<string>([^<]+)</string>");
+    for (const auto& file : files) {
+        std::ifstream in(file);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::smatch m;
+        if (!std::regex_search(text, m, texture)) throw std::runtime_error(file + ": no textureFileName");
+        if (std::find(names.begin(), names.end(), m[1].str()) == names.end()) names.push_back(m[1].str());
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<PictureSpec> pictures;
+    for (const auto& name : names) {
+        const std::string prefix = "particle_";
+        if (name.rfind(prefix, 0) != 0 || name.size() < prefix.size() + 5 || name.substr(name.size() - 4) != ".png")
+            throw std::runtime_error("particle picture " + name + " is not named particle_<kind>.png");
+        PictureSpec spec;
+        spec.name = name;
+        spec.group = "effect";
+        spec.looseFile = true;
+        spec.width = spec.height = name.find("smoke") != std::string::npos ? 64 : 32;
+        spec.painter = "particle";
+        spec.params.values["kind"] = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+        pictures.push_back(spec);
+    }
+    return pictures;
+}
+
+} // namespace assetgen

@@ -1,0 +1,295 @@
+// assetgen: draws, packs and writes every generated resource of the game
+// (picture sheets, loose pictures, skeleton and particle pictures, sounds,
+// fonts), plus a manifest and a contact sheet for review.
+//
+//   assetgen --data DIR --resources DIR --out DIR --review DIR
+//            --game-font FILE --plain-font FILE [--threads N]
+#include "Catalog.h"
+#include "Draw.h"
+#include "Extras.h"
+#include "FrameList.h"
+#include "Image.h"
+#include "Packer.h"
+#include "Painters.h"
+#include "platform/render/SheetCodec.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace assetgen;
+
+namespace {
+
+struct Options {
+    std::string data, resources, out, review, gameFont, plainFont;
+    unsigned threads = 0;
+};
+
+Options parseOptions(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string key = argv[i], value = argv[i + 1];
+        if (key == "--data") o.data = value;
+        else if (key == "--resources") o.resources = value;
+        else if (key == "--out") o.out = value;
+        else if (key == "--review") o.review = value;
+        else if (key == "--game-font") o.gameFont = value;
+        else if (key == "--plain-font") o.plainFont = value;
+        else if (key == "--threads") o.threads = unsigned(std::stoul(value));
+        else throw std::runtime_error("unknown option " + key);
+    }
+    if (o.data.empty() || o.resources.empty() || o.out.empty() || o.review.empty() || o.gameFont.empty() ||
+        o.plainFont.empty())
+        throw std::runtime_error("usage: assetgen --data DIR --resources DIR --out DIR --review DIR "
+                                 "--game-font FILE --plain-font FILE [--threads N]");
+    if (o.threads == 0) o.threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    return o;
+}
+
+Image render(const PictureSpec& spec) {
+    auto it = painters().find(spec.painter);
+    if (it == painters().end()) throw std::runtime_error("no painter '" + spec.painter + "' for " + spec.name);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, spec.width, spec.height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
+    it->second(cr, spec.width, spec.height, spec.params);
+    cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    Image image = Image::fromSurface(surface);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error("drawing " + spec.name + " failed: " + cairo_status_to_string(status));
+    return image;
+}
+
+// Renders every picture on `threads` workers; results keep the input order.
+std::vector<Image> renderAll(const std::vector<PictureSpec>& specs, unsigned threads) {
+    std::vector<Image> images(specs.size());
+    std::atomic<size_t> next{0};
+    std::vector<std::string> errors(threads);
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            try {
+                for (size_t i = next++; i < specs.size(); i = next++) images[i] = render(specs[i]);
+            } catch (const std::exception& e) {
+                errors[t] = e.what();
+            }
+        });
+    }
+    for (auto& w : workers) w.join();
+    for (const auto& e : errors)
+        if (!e.empty()) throw std::runtime_error(e);
+    return images;
+}
+
+void writeText(const fs::path& path, const std::string& text) {
+    if (!writeFile(path.string(), std::vector<uint8_t>(text.begin(), text.end())))
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    if (!writeFile(path.string(), bytes)) throw std::runtime_error("cannot write " + path.string());
+}
+
+struct ManifestLine {
+    std::string name, group;
+    int width, height;
+};
+
+struct SheetFigure {
+    std::string name;
+    int width, height, frames;
+    size_t bytes;
+};
+
+// Packs one group of pictures; returns the sheet picture and the frame entries.
+Image packSheet(const std::string& sheet, const std::vector<size_t>& members, const std::vector<PictureSpec>& specs,
+                const std::vector<Image>& images, std::vector<FrameEntry>& frames) {
+    std::vector<PackItem> items;
+    for (size_t i : members) items.push_back({specs[i].width, specs[i].height, 0, 0});
+    int w = 0, h = 0;
+    if (!packFrames(items, w, h)) throw std::runtime_error("sheet " + sheet + " does not fit on 2048 x 2048");
+    Image atlas;
+    atlas.width = w;
+    atlas.height = h;
+    atlas.rgba.assign(size_t(w) * h * 4, 0);
+    for (size_t k = 0; k < members.size(); ++k) {
+        atlas.blit(images[members[k]], items[k].x, items[k].y);
+        frames.push_back({specs[members[k]].name, items[k].x, items[k].y, items[k].width, items[k].height});
+    }
+    return atlas;
+}
+
+// A grid of every picture on a checkerboard, grouped by sheet, for review.
+void writeContactSheet(const fs::path& path, const std::vector<PictureSpec>& specs, const std::vector<Image>& images) {
+    const int cell = 132, label = 16, columns = 18;
+    std::vector<size_t> order(specs.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    int rows = int((specs.size() + columns - 1) / columns);
+    int W = columns * cell, H = rows * (cell + label);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
+    cairo_t* cr = cairo_create(surface);
+    for (int y = 0; y < H; y += 12)
+        for (int x = 0; x < W; x += 12) {
+            bool dark = ((x + y) / 12) % 2;
+            cairo_set_source_rgb(cr, dark ? 0.80 : 0.88, dark ? 0.80 : 0.88, dark ? 0.84 : 0.92);
+            cairo_rectangle(cr, x, y, 12, 12);
+            cairo_fill(cr);
+        }
+    std::string lastGroup;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const auto& spec = specs[order[k]];
+        const Image& img = images[order[k]];
+        int col = int(k % columns), row = int(k / columns);
+        double x0 = col * cell, y0 = row * (cell + label);
+        cairo_surface_t* pic = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
+        uint8_t* data = cairo_image_surface_get_data(pic);
+        int stride = cairo_image_surface_get_stride(pic);
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const uint8_t* p = &img.rgba[(size_t(y) * img.width + x) * 4];
+                uint32_t a = p[3];
+                uint32_t px = a << 24 | (p[0] * a / 255) << 16 | (p[1] * a / 255) << 8 | (p[2] * a / 255);
+                reinterpret_cast<uint32_t*>(data + size_t(y) * stride)[x] = px;
+            }
+        cairo_surface_mark_dirty(pic);
+        double s = std::min(1.0, (cell - 8.0) / std::max(img.width, img.height));
+        cairo_save(cr);
+        cairo_translate(cr, x0 + (cell - img.width * s) / 2, y0 + (cell - img.height * s) / 2);
+        cairo_scale(cr, s, s);
+        cairo_set_source_surface(cr, pic, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_surface_destroy(pic);
+        if (spec.group != lastGroup) {
+            cairo_set_source_rgba(cr, 0.85, 0.2, 0.1, 0.9);
+            cairo_rectangle(cr, x0, y0, 4, cell);
+            cairo_fill(cr);
+            lastGroup = spec.group;
+        }
+        std::string text = spec.name.size() > 24 ? spec.name.substr(0, 23) + "~" : spec.name;
+        TextStyle style;
+        style.size = 11;
+        style.fill = Color::hex("202020");
+        style.outlineWidth = 0;
+        style.gradient = false;
+        style.shadow = false;
+        style.plain = true;
+        drawText(cr, text, x0 + cell / 2.0, y0 + cell + label / 2.0, cell - 4, label, style);
+    }
+    cairo_destroy(cr);
+    Image sheet = Image::fromSurface(surface);
+    cairo_surface_destroy(surface);
+    writeBytes(path, encodePng(sheet));
+}
+
+void copyFont(const std::string& from, const fs::path& to) {
+    std::vector<uint8_t> bytes = readFile(from);
+    writeBytes(to, bytes);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        auto started = std::chrono::steady_clock::now();
+        Options o = parseOptions(argc, argv);
+        setFontFiles(o.gameFont, o.plainFont);
+        fs::path out(o.out), review(o.review);
+        for (const char* sub : {"xhdpi", "sound", "fonts", "effect"}) fs::create_directories(out / sub);
+        fs::create_directories(review);
+
+        // Catalog pictures, then the skeleton's and the particles' pictures.
+        std::vector<PictureSpec> specs = loadCatalog((fs::path(o.data) / "catalog.txt").string());
+        fs::path skeletonXml = fs::path(o.resources) / "armature" / "human.xml";
+        for (auto& s : skeletonPictures(skeletonXml.string())) specs.push_back(std::move(s));
+        for (auto& s : particlePictures((fs::path(o.resources) / "effect").string())) specs.push_back(std::move(s));
+        std::vector<Image> images = renderAll(specs, o.threads);
+
+        std::map<std::string, std::vector<size_t>> sheets;
+        std::vector<std::string> sheetOrder;
+        std::vector<ManifestLine> manifest;
+        for (size_t i = 0; i < specs.size(); ++i) {
+            const auto& s = specs[i];
+            if (s.looseFile) {
+                fs::path file = out / s.group / s.name;
+                bool jpg = s.name.size() > 4 && s.name.substr(s.name.size() - 4) == ".jpg";
+                writeBytes(file, jpg ? encodeJpg(images[i]) : encodePng(images[i]));
+                manifest.push_back({s.name, "file:" + s.group, s.width, s.height});
+            } else {
+                if (!sheets.count(s.group)) sheetOrder.push_back(s.group);
+                sheets[s.group].push_back(i);
+                manifest.push_back({s.name, s.group, s.width, s.height});
+            }
+        }
+
+        std::vector<SheetFigure> figures;
+        const engine::SheetKey key = engine::SheetKey::defaultKey();
+        for (const auto& sheet : sheetOrder) {
+            std::vector<FrameEntry> frames;
+            Image atlas = packSheet(sheet, sheets[sheet], specs, images, frames);
+            std::vector<uint8_t> png = encodePng(atlas);
+            size_t bytes = 0;
+            if (sheet == "human") {
+                // The skeleton's picture is a plain PNG next to its frame list and description.
+                writeBytes(out / "xhdpi" / "human.png", png);
+                writeText(out / "xhdpi" / "human.plist", frameListXml(frames, "human.png", atlas.width, atlas.height));
+                std::vector<uint8_t> xml = readFile(skeletonXml.string());
+                writeBytes(out / "xhdpi" / "human.xml", xml);
+                bytes = png.size();
+            } else {
+                std::vector<uint8_t> container =
+                    engine::SheetCodec::encode(png, uint32_t(atlas.width), uint32_t(atlas.height), key);
+                writeBytes(out / "xhdpi" / (sheet + ".pvr.ccz"), container);
+                writeText(out / "xhdpi" / (sheet + ".plist"),
+                          frameListXml(frames, sheet + ".pvr.ccz", atlas.width, atlas.height));
+                bytes = container.size();
+            }
+            figures.push_back({sheet, atlas.width, atlas.height, int(frames.size()), bytes});
+        }
+
+        std::vector<SoundResult> sounds = writeSounds((out / "sound").string(), o.threads);
+        for (const auto& s : sounds) manifest.push_back({s.name, "sound", int(s.seconds * 1000), 0});
+
+        copyFont(o.gameFont, out / "fonts" / "DRAgu.ttf");
+        copyFont(o.plainFont, out / "fonts" / "Arial");
+        copyFont(o.plainFont, out / "fonts" / "Arial.ttf");
+        manifest.push_back({"DRAgu.ttf", "font", 0, 0});
+        manifest.push_back({"Arial", "font", 0, 0});
+
+        std::ostringstream m;
+        m << "# name\tsheet\twidth\theight   (sheet: a picture sheet, file:<folder>, effect, sound (width = ms), font)\n";
+        for (const auto& line : manifest)
+            m << line.name << '\t' << line.group << '\t' << line.width << '\t' << line.height << '\n';
+        writeText(review / "manifest.txt", m.str());
+
+        std::ostringstream f;
+        size_t frameCount = 0;
+        for (const auto& s : figures) {
+            f << s.name << '\t' << s.width << 'x' << s.height << '\t' << s.frames << " frames\t" << s.bytes
+              << " bytes\n";
+            frameCount += size_t(s.frames);
+        }
+        writeContactSheet(review / "contact_sheet.png", specs, images);
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        f << "frames " << frameCount << ", pictures " << specs.size() << ", sounds " << sounds.size() << ", "
+          << seconds << " s\n";
+        writeText(review / "figures.txt", f.str());
+        std::printf("assetgen: %zu pictures (%zu sheet frames), %zu sheets, %zu sounds in %.1f s\n", specs.size(),
+                    frameCount, figures.size(), sounds.size(), seconds);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "assetgen: %s\n", e.what());
+        return 1;
+    }
+}
