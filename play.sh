@@ -8,12 +8,16 @@ match3_install_packages
 match3_build release
 
 bin=build/release
-if [ -x "$bin/hosts/desktop/match3_desktop" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
-  exec "$bin/hosts/desktop/match3_desktop" "$@"
+desktop="$bin/hosts/desktop/match3_desktop"
+headless="$bin/hosts/headless/main/match3_headless"
+if [ -x "$desktop" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
+  exec "$desktop" "$@"
 fi
-if [ -x "$bin/hosts/desktop/match3_desktop" ]; then
-  echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset)."
-  echo "For pictures without a display run: $bin/hosts/headless/main/match3_headless --screenshot shot.png"
+if [ -x "$desktop" ]; then
+  echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset), so the window cannot open."
+  echo "For pictures without a display: $headless --screenshot shot.png"
+  echo "Running a short headless session instead."
+else
+  echo "The desktop host is not built; running a short headless session instead."
 fi
-echo "The desktop host is not built yet; running a short headless session instead."
-exec "$bin/hosts/headless/main/match3_headless" --seconds 5 "$@"
+exec "$headless" --seconds 5 "$@"

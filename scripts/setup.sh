@@ -11,7 +11,7 @@ MATCH3_PACKAGES=(
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libpng-dev zlib1g-dev libstb-dev libfreetype-dev
   libcairo2-dev libmp3lame-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-leckerli-one fonts-liberation2
 )
 
 match3_install_packages() {

@@ -52,9 +52,10 @@ const char* typeName(const Value& v) { return Value::typeName(v.getType()); }
 bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Line and column (both from 1) of a byte offset, for JSON syntax errors.
-std::string position(const std::string& text, size_t offset) {
+// Counted after the byte-order mark, as an editor shows it.
+std::string position(const char* text, size_t length, size_t offset) {
     size_t line = 1, column = 1;
-    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+    for (size_t i = 0; i < offset && i < length; ++i) {
         if (text[i] == '\n') {
             ++line;
             column = 1;
@@ -228,8 +229,8 @@ LevelLoad LevelFile::parse(const std::string& bytes, const std::string& fileName
     const char* end = nullptr;
     std::unique_ptr<cJSON, JsonDelete> json(cJSON_ParseWithLengthOpts(text, length, &end, false));
     if (!json) {
-        size_t offset = end && end >= text ? static_cast<size_t>(end - text) + start : start;
-        result.error = fileName + ": not valid JSON (" + position(bytes, offset) + ")";
+        size_t offset = end && end >= text ? static_cast<size_t>(end - text) : 0;
+        result.error = fileName + ": not valid JSON (" + position(text, length, offset) + ")";
         return result;
     }
     // cJSON stops after the first value; anything but white space after it
@@ -238,7 +239,7 @@ LevelLoad LevelFile::parse(const std::string& bytes, const std::string& fileName
     while (rest < length && isJsonSpace(text[rest])) ++rest;
     if (rest < length) {
         result.error = fileName + ": not valid JSON, unexpected text after the top value (" +
-                       position(bytes, rest + start) + ")";
+                       position(text, length, rest) + ")";
         return result;
     }
     if (!cJSON_IsObject(json.get())) {

@@ -8,6 +8,7 @@
 #include "meta/DataManager.h"
 #include "platform/ActionInstant.h"
 #include "platform/ActionInterval.h"
+#include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/SpriteFrameCache.h"
 
@@ -176,8 +177,6 @@ void Obstruct::setInfluencedCount(int count) {
 
 void Obstruct::setTreasureLeft(int left) {
     _treasureLeft = left;
-    if (_treasureBox)
-        _treasureBox->setName(BoxEvent::intText(left));
 }
 
 void Obstruct::setColorType(ColorType color) {

@@ -46,7 +46,6 @@ public:
     bool init() override;
     virtual bool initWithArray(const std::vector<MenuItem*>& items);
 
-    using Layer::addChild;
     void removeChild(Node* child, bool cleanup = true) override;
     void removeAllChildren() override;
     void onExit() override;

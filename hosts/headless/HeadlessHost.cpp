@@ -1,5 +1,7 @@
 #include "headless/HeadlessHost.h"
 
+#include "headless/RecordingBridge.h"
+
 #include "platform/AudioEngine.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
@@ -7,6 +9,7 @@
 #include "platform/KeypadDispatcher.h"
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
+#include "platform/NativeBridge.h"
 #include "platform/Random.h"
 #include "platform/RecordingAudioBackend.h"
 #include "platform/Scene.h"
@@ -14,6 +17,7 @@
 #include "platform/Singletons.h"
 #include "platform/TouchDispatcher.h"
 #include "platform/WallClock.h"
+#include "platform/render/FrameRenderer.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -84,7 +88,21 @@ HeadlessHost::HeadlessHost(const HeadlessOptions& options) : _options(options) {
     _http = scripted.get();
     HttpClient::getInstance()->setBackend(std::move(scripted));
 
-    if (options.pictures) log("HeadlessHost: pictures are not available yet (no drawing layer); running without");
+    // The phone's Java side: every call is recorded, and a test scripts the answers.
+    _bridge = std::make_shared<headless::RecordingBridge>();
+    NativeBridge::install(_bridge);
+
+    if (options.pictures) {
+        auto frame = std::make_unique<FrameRenderer>();
+        std::string error;
+        int width = static_cast<int>(std::lround(options.windowWidth));
+        int height = static_cast<int>(std::lround(options.windowHeight));
+        if (frame->initHeadless(width, height, error)) {
+            _pictures = std::move(frame);
+        } else {
+            log("HeadlessHost: no pictures on this machine (%s); running without", error.c_str());
+        }
+    }
 }
 
 HeadlessHost::~HeadlessHost() {
@@ -240,4 +258,14 @@ ScriptedHttpBackend& HeadlessHost::http() {
     _http = scripted.get();
     client->setBackend(std::move(scripted));
     return *_http;
+}
+
+// --- pictures -----------------------------------------------------------------
+
+bool HeadlessHost::screenshot(const std::string& path) {
+    if (!_pictures) {
+        log("HeadlessHost: screenshot \"%s\" asked for, but this host has no pictures", path.c_str());
+        return false;
+    }
+    return _pictures->screenshot(path);
 }

@@ -15,6 +15,8 @@
 //   - the director, with the window size given (fill policy applies);
 //   - sound: a RecordingAudioBackend that writes down every effect and track
 //     the game asks for (audio());
+//   - the phone's Java side: a RecordingBridge that records every call and
+//     answers as scripted (bridge());
 //   - HTTP: a ScriptedHttpBackend that keeps every request pending until the
 //     test answers or fails it (http()); replies reach the game during the
 //     next frame, as they would from the network.
@@ -37,9 +39,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+namespace headless {
+class RecordingBridge;
+}
+
 namespace engine {
+class FrameRenderer;
 class RecordingAudioBackend;
 class ScriptedHttpBackend;
 class Scene;
@@ -57,7 +65,9 @@ struct HeadlessOptions {
     uint64_t wallClockStartMs = 1709294400000ULL;
     float windowWidth = 768;
     float windowHeight = 1136;
-    // Drawing into pictures; not available yet (logged when asked for).
+    // Drawing into pictures: a surfaceless GLES2 context (Mesa EGL) and an
+    // offscreen frame of the window size. When the machine cannot make one
+    // the host logs why and runs without pictures (screenshot() fails).
     bool pictures = false;
 };
 
@@ -124,8 +134,17 @@ public:
     engine::RecordingAudioBackend& audio();
     // Requests waiting for an answer.
     engine::ScriptedHttpBackend& http();
+    // The phone's Java side: the calls the game made and the scripted answers.
+    headless::RecordingBridge& bridge() { return *_bridge; }
     // The writable directory, with a trailing '/'.
     const std::string& writableDir() const { return _writableDir; }
+
+    // --- pictures (HeadlessOptions::pictures) ------------------------------
+    // Draws the running scene as it stands and writes it as PNG; false (and a
+    // log line) without pictures or when the file cannot be written.
+    bool screenshot(const std::string& path);
+    // The frame drawer, or nullptr when the host runs without pictures.
+    engine::FrameRenderer* pictures() const { return _pictures.get(); }
 
 private:
     HeadlessOptions _options;
@@ -138,5 +157,9 @@ private:
     bool _inBackground = false;
     engine::RecordingAudioBackend* _audio = nullptr;
     engine::ScriptedHttpBackend* _http = nullptr;
+    std::shared_ptr<headless::RecordingBridge> _bridge;
     std::function<void()> _onLaunch, _onBackground, _onForeground;
+    // Destroyed after the engine's singletons, so their textures go while
+    // the GL context still exists.
+    std::unique_ptr<engine::FrameRenderer> _pictures;
 };

@@ -148,6 +148,7 @@ TEST(LevelFile, EachFaultGivesOneErrorNamingFileAndFault) {
     };
     const Case cases[] = {
         {"empty file", "", "level012.txt: not valid JSON (line 1, column 1)"},
+        {"broken JSON after a byte-order mark", "\xEF\xBB\xBF{\"boxWidth\" 3}", "level012.txt: not valid JSON (line 1, column 13)"},
         {"broken JSON", "{\n  \"boxWidth\": 3,\n  \"boxHeight\" 2\n}", "level012.txt: not valid JSON (line 3, column 15)"},
         {"text after the object", std::string(kFullLevel) + " x", "level012.txt: not valid JSON, unexpected text after the top value"},
         {"array on top", "[1, 2]", "level012.txt: the top value is an array, expected an object"},

@@ -74,7 +74,8 @@ void EglHeadlessContext::destroy() {
     EGLDisplay display = static_cast<EGLDisplay>(_display);
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display, static_cast<EGLContext>(_context));
-    eglTerminate(display);
+    // The display stays initialised: the next host reuses it, and the driver
+    // stays loaded until the process ends.
     _context = nullptr;
     _display = nullptr;
 }

@@ -91,6 +91,7 @@ GlyphAtlas& Renderer::glyphs() { return *_glyphs; }
 void Renderer::beginFrame(int width, int height, const Rect& view, const Color4B& clear) {
     _targets.clear();
     _stencil.clear();
+    _inFrame = true;
     _targets.push_back({0, width, height, view});
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
@@ -118,6 +119,8 @@ void Renderer::endFrame() {
     while (!_stencil.empty()) popStencil();
     _stats.drawCalls = _batcher->drawCalls();
     _stats.quads = _batcher->quads();
+    _inFrame = false;
+    _targets.clear();
 }
 
 void Renderer::flush() {
@@ -135,6 +138,15 @@ void Renderer::applyTarget(const Target& target) {
 
 void Renderer::pushTarget(unsigned framebuffer, int width, int height, const Rect& view) {
     flush();
+    if (_targets.empty()) {
+        // Drawing into a picture between frames (from game code): remember
+        // what was bound so that popTarget gives it back.
+        GLint bound = 0, viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        _targets.push_back({unsigned(bound), viewport[2], viewport[3],
+                            Rect(0, 0, float(viewport[2]), float(viewport[3]))});
+    }
     _targets.push_back({framebuffer, width, height, view});
     glDisable(GL_STENCIL_TEST);
     applyTarget(_targets.back());
@@ -146,6 +158,7 @@ void Renderer::popTarget() {
     _targets.pop_back();
     applyTarget(_targets.back());
     if (!_stencil.empty()) applyStencilTest();
+    if (!_inFrame && _targets.size() == 1) _targets.clear();  // back outside any frame
 }
 
 // --- walking --------------------------------------------------------------------
@@ -289,11 +302,11 @@ BlendFunc Renderer::effectiveBlend(const BlendFunc& blend, bool premultipliedCon
 unsigned Renderer::textureName(const Texture2D* texture) {
     if (!texture) return 0;
     if (texture->getName()) return texture->getName();
-    // Made before the renderer existed (or its loader failed): try the file
-    // once, so a scene built without a screen still draws when one appears.
+    // Made before the renderer existed: load the file once, so a scene built
+    // without a screen still draws when one appears.
     static std::unordered_map<const Texture2D*, std::string> tried;
     const std::string& path = texture->getPath();
-    if (path.empty()) return 0;
+    if (path.empty() || TextureUploader::hasFailed(texture)) return 0;
     auto it = tried.find(texture);
     if (it != tried.end() && it->second == path) return 0;
     tried[texture] = path;

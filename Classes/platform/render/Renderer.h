@@ -131,6 +131,7 @@ private:
     void drawKnownNode(Node* node, const AffineTransform& world);
 
     bool _ready = false;
+    bool _inFrame = false;
     std::unique_ptr<QuadBatcher> _batcher;
     std::unique_ptr<GlyphAtlas> _glyphs;
     unsigned _white = 0;

@@ -5,10 +5,18 @@
 
 #include <GLES2/gl2.h>
 
+#include <string>
+#include <unordered_map>
+
 namespace engine {
 
 namespace {
 bool g_installed = false;
+
+std::unordered_map<const Texture2D*, std::string>& failures() {
+    static std::unordered_map<const Texture2D*, std::string> failed;
+    return failed;
+}
 
 unsigned makeTexture(const void* pixels, int width, int height) {
     GLuint name = 0;
@@ -45,11 +53,17 @@ void TextureUploader::uninstall() {
 
 bool TextureUploader::isInstalled() { return g_installed; }
 
+bool TextureUploader::hasFailed(const Texture2D* texture) {
+    auto it = failures().find(texture);
+    return it != failures().end() && it->second == texture->getPath();
+}
+
 bool TextureUploader::load(Texture2D* texture, const std::vector<uint8_t>& fileBytes) {
     DecodedPicture picture;
     std::string error;
     if (!PictureDecoder::decode(texture->getPath(), fileBytes, picture, error)) {
         log("TextureUploader: %s", error.c_str());
+        failures()[texture] = texture->getPath();
         return false;
     }
     unsigned name = upload(picture.rgba.data(), picture.width, picture.height);

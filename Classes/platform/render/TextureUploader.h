@@ -26,6 +26,9 @@ public:
     // An empty texture of the size (render targets).
     static unsigned allocate(int width, int height);
     static void release(unsigned name);
+    // true when load() already failed on this texture's file, so nobody
+    // retries (and logs) it again.
+    static bool hasFailed(const Texture2D* texture);
 };
 
 } // namespace engine

@@ -209,31 +209,42 @@ def fmt(v):
     s = s.rstrip("0").rstrip(".")
     return "0" if s in ("-0", "") else s
 
+FRAME_RATE = 60
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = os.path.join(here, "..", "..", "..", "Resources", "armature", "human.xml")
+    # The game pins every bone picture by its top-left corner (a skin change
+    # puts "<bone>_<skin>.png" there with anchor (0, 1)), so each bone sits at
+    # its picture's top-left corner: joint + picture offset, relative to the
+    # parent's corner.
+    corner = {name: (x + dx, y + dy) for name, parent, x, y, z, w, h, dx, dy in BONES}
+    offset = {name: (dx, dy) for name, parent, x, y, z, w, h, dx, dy in BONES}
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
              '<!-- The characters\' skeleton "human" (written by tools/assetgen/authoring/make_human.py).',
-             '     Space: points, y up, origin between the feet; rotation in degrees, clockwise positive.',
-             '     bone: joint (x, y) in the parent\'s space at rest, z-order among the bones; display: the',
-             '     size of the bone\'s picture "<bone>_<skin>.png" and where its top-left corner sits in the',
-             '     bone\'s space. movement: seconds for one loop; key t is the fraction of that time; x, y are',
-             '     added to the joint, rotation to the rest angle (0), scaleX/scaleY multiply 1. Values between',
-             '     keys are linear; a bone without a track stays at rest. -->',
-             '<skeleton name="human" version="1" skins="6" picture="%s_%d.png">']
+             '     Points, y up, origin between the feet; rotation in degrees, clockwise positive.',
+             '     A bone sits at the top-left corner of its picture (anchor 0, 1), relative to its parent\'s;',
+             '     width and height are the size of its pictures "<bone>_<skin>.png" (skins 0-5).',
+             '     Movements: duration in frames at frameRate; key offsets from the rest pose. -->',
+             '<skeleton name="human" frameRate="%d" skins="6">' % FRAME_RATE]
     for name, parent, x, y, z, w, h, dx, dy in BONES:
-        lines.append('  <bone name="%s" parent="%s" x="%s" y="%s" z="%d">' % (name, parent, fmt(x), fmt(y), z))
-        lines.append('    <display width="%d" height="%d" x="%s" y="%s"/>' % (w, h, fmt(dx), fmt(dy)))
-        lines.append('  </bone>')
+        if parent:
+            px, py = offset[parent]
+            bx, by = x + dx - px, y + dy - py
+        else:
+            bx, by = x + dx, y + dy
+        lines.append('  <bone name="%s" parent="%s" x="%s" y="%s" z="%d" display="%s_1.png" anchorX="0" anchorY="1" '
+                     'width="%d" height="%d"/>' % (name, parent, fmt(bx), fmt(by), z, name, w, h))
     for name, seconds, fn, keys in MOVEMENTS:
-        lines.append('  <movement name="%s" duration="%s" loop="1">' % (name, fmt(seconds)))
+        frames = seconds * FRAME_RATE
+        lines.append('  <movement name="%s" duration="%s" loop="1">' % (name, fmt(frames)))
         samples = [fn(i / keys) for i in range(keys + 1)]
         bones = [b[0] for b in BONES if any(b[0] in s for s in samples)]
         for bone in bones:
             lines.append('    <track bone="%s">' % bone)
-            for i, s in enumerate(samples):
-                v = s.get(bone, {})
-                attrs = ['t="%s"' % fmt(i / keys)]
+            for i, smp in enumerate(samples):
+                v = smp.get(bone, {})
+                attrs = ['frame="%s"' % fmt(frames * i / keys)]
                 for key in ("x", "y", "rotation", "scaleX", "scaleY"):
                     if key in v:
                         attrs.append('%s="%s"' % (key, fmt(v[key])))

@@ -31,16 +31,16 @@ std::vector<PictureSpec> loadCatalog(const std::string& path) {
         if (tokens.size() < 4) throw std::runtime_error(where() + "expected name w h painter");
         std::vector<std::string> rest(tokens.begin() + 4, tokens.end());
         for (auto& member : expandFamily(tokens[0], rest)) {
-            PictureSpec spec;
-            spec.name = member.name;
-            spec.group = group;
-            spec.looseFile = loose;
-            spec.width = std::stoi(tokens[1]);
-            spec.height = std::stoi(tokens[2]);
-            spec.painter = tokens[3];
-            spec.params = member.params;
-            if (!seen.insert(spec.name).second) throw std::runtime_error(where() + "duplicate picture " + spec.name);
-            pictures.push_back(std::move(spec));
+            PictureSpec pic;
+            pic.name = member.name;
+            pic.group = group;
+            pic.looseFile = loose;
+            pic.width = std::stoi(tokens[1]);
+            pic.height = std::stoi(tokens[2]);
+            pic.painter = tokens[3];
+            pic.params = member.params;
+            if (!seen.insert(pic.name).second) throw std::runtime_error(where() + "duplicate picture " + pic.name);
+            pictures.push_back(std::move(pic));
         }
     }
     return pictures;

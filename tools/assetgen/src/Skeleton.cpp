@@ -4,7 +4,9 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <regex>
 #include <stdexcept>
@@ -20,19 +22,24 @@ std::vector<PictureSpec> skeletonPictures(const std::string& skeletonXml) {
     if (skins <= 0) throw std::runtime_error(skeletonXml + ": no skins");
     std::vector<PictureSpec> pictures;
     for (pugi::xml_node bone : skeleton.children("bone")) {
-        pugi::xml_node display = bone.child("display");
         std::string name = bone.attribute("name").as_string();
-        int w = display.attribute("width").as_int(), h = display.attribute("height").as_int();
+        int w = bone.attribute("width").as_int(), h = bone.attribute("height").as_int();
         if (name.empty() || w <= 0 || h <= 0) throw std::runtime_error(skeletonXml + ": bone without a display size");
         for (int n = 0; n < skins; ++n) {
-            PictureSpec spec;
-            spec.name = name + "_" + std::to_string(n) + ".png";
-            spec.group = "human";
-            spec.width = w;
-            spec.height = h;
-            spec.painter = "bodypart";
-            spec.params.values = {{"bone", name}, {"skin", std::to_string(n)}};
-            pictures.push_back(spec);
+            PictureSpec pic;
+            pic.name = name + "_" + std::to_string(n) + ".png";
+            pic.group = "human";
+            pic.width = w;
+            pic.height = h;
+            if (name == "head" && n == 0) {
+                // The cook's head carries the tall hat; the game centres it a
+                // little higher and to the right of the other heads.
+                pic.width = w + 12;
+                pic.height = h + 34;
+            }
+            pic.painter = "bodypart";
+            pic.params.values = {{"bone", name}, {"skin", std::to_string(n)}};
+            pictures.push_back(pic);
         }
     }
     PictureSpec apron;
@@ -67,14 +74,14 @@ std::vector<PictureSpec> particlePictures(const std::string& effectDir) {
         const std::string prefix = "particle_";
         if (name.rfind(prefix, 0) != 0 || name.size() < prefix.size() + 5 || name.substr(name.size() - 4) != ".png")
             throw std::runtime_error("particle picture " + name + " is not named particle_<kind>.png");
-        PictureSpec spec;
-        spec.name = name;
-        spec.group = "effect";
-        spec.looseFile = true;
-        spec.width = spec.height = name.find("smoke") != std::string::npos ? 64 : 32;
-        spec.painter = "particle";
-        spec.params.values["kind"] = name.substr(prefix.size(), name.size() - prefix.size() - 4);
-        pictures.push_back(spec);
+        PictureSpec pic;
+        pic.name = name;
+        pic.group = "effect";
+        pic.looseFile = true;
+        pic.width = pic.height = name.find("smoke") != std::string::npos ? 64 : 32;
+        pic.painter = "particle";
+        pic.params.values["kind"] = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+        pictures.push_back(pic);
     }
     return pictures;
 }

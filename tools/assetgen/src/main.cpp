@@ -54,32 +54,32 @@ Options parseOptions(int argc, char** argv) {
     return o;
 }
 
-Image render(const PictureSpec& spec) {
-    auto it = painters().find(spec.painter);
-    if (it == painters().end()) throw std::runtime_error("no painter '" + spec.painter + "' for " + spec.name);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, spec.width, spec.height);
+Image render(const PictureSpec& pic) {
+    auto it = painters().find(pic.painter);
+    if (it == painters().end()) throw std::runtime_error("no painter '" + pic.painter + "' for " + pic.name);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pic.width, pic.height);
     cairo_t* cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
-    it->second(cr, spec.width, spec.height, spec.params);
+    it->second(cr, pic.width, pic.height, pic.params);
     cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
     Image image = Image::fromSurface(surface);
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error("drawing " + spec.name + " failed: " + cairo_status_to_string(status));
+        throw std::runtime_error("drawing " + pic.name + " failed: " + cairo_status_to_string(status));
     return image;
 }
 
 // Renders every picture on `threads` workers; results keep the input order.
-std::vector<Image> renderAll(const std::vector<PictureSpec>& specs, unsigned threads) {
-    std::vector<Image> images(specs.size());
+std::vector<Image> renderAll(const std::vector<PictureSpec>& pics, unsigned threads) {
+    std::vector<Image> images(pics.size());
     std::atomic<size_t> next{0};
     std::vector<std::string> errors(threads);
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
             try {
-                for (size_t i = next++; i < specs.size(); i = next++) images[i] = render(specs[i]);
+                for (size_t i = next++; i < pics.size(); i = next++) images[i] = render(pics[i]);
             } catch (const std::exception& e) {
                 errors[t] = e.what();
             }
@@ -112,10 +112,10 @@ struct SheetFigure {
 };
 
 // Packs one group of pictures; returns the sheet picture and the frame entries.
-Image packSheet(const std::string& sheet, const std::vector<size_t>& members, const std::vector<PictureSpec>& specs,
+Image packSheet(const std::string& sheet, const std::vector<size_t>& members, const std::vector<PictureSpec>& pics,
                 const std::vector<Image>& images, std::vector<FrameEntry>& frames) {
     std::vector<PackItem> items;
-    for (size_t i : members) items.push_back({specs[i].width, specs[i].height, 0, 0});
+    for (size_t i : members) items.push_back({pics[i].width, pics[i].height, 0, 0});
     int w = 0, h = 0;
     if (!packFrames(items, w, h)) throw std::runtime_error("sheet " + sheet + " does not fit on 2048 x 2048");
     Image atlas;
@@ -124,17 +124,19 @@ Image packSheet(const std::string& sheet, const std::vector<size_t>& members, co
     atlas.rgba.assign(size_t(w) * h * 4, 0);
     for (size_t k = 0; k < members.size(); ++k) {
         atlas.blit(images[members[k]], items[k].x, items[k].y);
-        frames.push_back({specs[members[k]].name, items[k].x, items[k].y, items[k].width, items[k].height});
+        frames.push_back({pics[members[k]].name, items[k].x, items[k].y, items[k].width, items[k].height});
     }
     return atlas;
 }
 
 // A grid of every picture on a checkerboard, grouped by sheet, for review.
-void writeContactSheet(const fs::path& path, const std::vector<PictureSpec>& specs, const std::vector<Image>& images) {
-    const int cell = 132, label = 16, columns = 18;
-    std::vector<size_t> order(specs.size());
+void writeContactSheet(const fs::path& path, const std::vector<PictureSpec>& pics, const std::vector<Image>& images,
+                       int cell = 132, int columns = 18, bool enlarge = false) {
+    const int label = 16;
+    columns = std::max(1, std::min(columns, int(pics.size())));
+    std::vector<size_t> order(pics.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    int rows = int((specs.size() + columns - 1) / columns);
+    int rows = int((pics.size() + columns - 1) / columns);
     int W = columns * cell, H = rows * (cell + label);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
     cairo_t* cr = cairo_create(surface);
@@ -147,13 +149,13 @@ void writeContactSheet(const fs::path& path, const std::vector<PictureSpec>& spe
         }
     std::string lastGroup;
     for (size_t k = 0; k < order.size(); ++k) {
-        const auto& spec = specs[order[k]];
+        const auto& pic = pics[order[k]];
         const Image& img = images[order[k]];
         int col = int(k % columns), row = int(k / columns);
         double x0 = col * cell, y0 = row * (cell + label);
-        cairo_surface_t* pic = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
-        uint8_t* data = cairo_image_surface_get_data(pic);
-        int stride = cairo_image_surface_get_stride(pic);
+        cairo_surface_t* thumb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
+        uint8_t* data = cairo_image_surface_get_data(thumb);
+        int stride = cairo_image_surface_get_stride(thumb);
         for (int y = 0; y < img.height; ++y)
             for (int x = 0; x < img.width; ++x) {
                 const uint8_t* p = &img.rgba[(size_t(y) * img.width + x) * 4];
@@ -161,22 +163,23 @@ void writeContactSheet(const fs::path& path, const std::vector<PictureSpec>& spe
                 uint32_t px = a << 24 | (p[0] * a / 255) << 16 | (p[1] * a / 255) << 8 | (p[2] * a / 255);
                 reinterpret_cast<uint32_t*>(data + size_t(y) * stride)[x] = px;
             }
-        cairo_surface_mark_dirty(pic);
-        double s = std::min(1.0, (cell - 8.0) / std::max(img.width, img.height));
+        cairo_surface_mark_dirty(thumb);
+        double s = (cell - 8.0) / std::max(img.width, img.height);
+        if (!enlarge) s = std::min(1.0, s);
         cairo_save(cr);
         cairo_translate(cr, x0 + (cell - img.width * s) / 2, y0 + (cell - img.height * s) / 2);
         cairo_scale(cr, s, s);
-        cairo_set_source_surface(cr, pic, 0, 0);
+        cairo_set_source_surface(cr, thumb, 0, 0);
         cairo_paint(cr);
         cairo_restore(cr);
-        cairo_surface_destroy(pic);
-        if (spec.group != lastGroup) {
+        cairo_surface_destroy(thumb);
+        if (pic.group != lastGroup) {
             cairo_set_source_rgba(cr, 0.85, 0.2, 0.1, 0.9);
             cairo_rectangle(cr, x0, y0, 4, cell);
             cairo_fill(cr);
-            lastGroup = spec.group;
+            lastGroup = pic.group;
         }
-        std::string text = spec.name.size() > 24 ? spec.name.substr(0, 23) + "~" : spec.name;
+        std::string text = pic.name.size() > 24 ? pic.name.substr(0, 23) + "~" : pic.name;
         TextStyle style;
         style.size = 11;
         style.fill = Color::hex("202020");
@@ -209,17 +212,17 @@ int main(int argc, char** argv) {
         fs::create_directories(review);
 
         // Catalog pictures, then the skeleton's and the particles' pictures.
-        std::vector<PictureSpec> specs = loadCatalog((fs::path(o.data) / "catalog.txt").string());
+        std::vector<PictureSpec> pics = loadCatalog((fs::path(o.data) / "catalog.txt").string());
         fs::path skeletonXml = fs::path(o.resources) / "armature" / "human.xml";
-        for (auto& s : skeletonPictures(skeletonXml.string())) specs.push_back(std::move(s));
-        for (auto& s : particlePictures((fs::path(o.resources) / "effect").string())) specs.push_back(std::move(s));
-        std::vector<Image> images = renderAll(specs, o.threads);
+        for (auto& s : skeletonPictures(skeletonXml.string())) pics.push_back(std::move(s));
+        for (auto& s : particlePictures((fs::path(o.resources) / "effect").string())) pics.push_back(std::move(s));
+        std::vector<Image> images = renderAll(pics, o.threads);
 
         std::map<std::string, std::vector<size_t>> sheets;
         std::vector<std::string> sheetOrder;
         std::vector<ManifestLine> manifest;
-        for (size_t i = 0; i < specs.size(); ++i) {
-            const auto& s = specs[i];
+        for (size_t i = 0; i < pics.size(); ++i) {
+            const auto& s = pics[i];
             if (s.looseFile) {
                 fs::path file = out / s.group / s.name;
                 bool jpg = s.name.size() > 4 && s.name.substr(s.name.size() - 4) == ".jpg";
@@ -236,7 +239,7 @@ int main(int argc, char** argv) {
         const engine::SheetKey key = engine::SheetKey::defaultKey();
         for (const auto& sheet : sheetOrder) {
             std::vector<FrameEntry> frames;
-            Image atlas = packSheet(sheet, sheets[sheet], specs, images, frames);
+            Image atlas = packSheet(sheet, sheets[sheet], pics, images, frames);
             std::vector<uint8_t> png = encodePng(atlas);
             size_t bytes = 0;
             if (sheet == "human") {
@@ -279,13 +282,30 @@ int main(int argc, char** argv) {
               << " bytes\n";
             frameCount += size_t(s.frames);
         }
-        writeContactSheet(review / "contact_sheet.png", specs, images);
+        writeContactSheet(review / "contact_sheet.png", pics, images);
+        // one sheet per group as well, at full size, for a closer look
+        std::map<std::string, std::pair<std::vector<PictureSpec>, std::vector<Image>>> groups;
+        for (size_t i = 0; i < pics.size(); ++i) {
+            groups[pics[i].group].first.push_back(pics[i]);
+            groups[pics[i].group].second.push_back(images[i]);
+        }
+        fs::create_directories(review / "groups");
+        // pages of 24, small pictures enlarged, so details can be judged
+        for (const auto& [group, content] : groups) {
+            for (size_t page = 0; page * 24 < content.first.size(); ++page) {
+                size_t end = std::min(content.first.size(), page * 24 + 24);
+                std::vector<PictureSpec> s(content.first.begin() + page * 24, content.first.begin() + end);
+                std::vector<Image> im(content.second.begin() + page * 24, content.second.begin() + end);
+                writeContactSheet(review / "groups" / (group + "_" + std::to_string(page) + ".png"), s, im, 220, 6,
+                                  true);
+            }
+        }
         double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        f << "frames " << frameCount << ", pictures " << specs.size() << ", sounds " << sounds.size() << ", "
+        f << "frames " << frameCount << ", pictures " << pics.size() << ", sounds " << sounds.size() << ", "
           << seconds << " s\n";
         writeText(review / "figures.txt", f.str());
-        std::printf("assetgen: %zu pictures (%zu sheet frames), %zu sheets, %zu sounds in %.1f s\n", specs.size(),
+        std::printf("assetgen: %zu pictures (%zu sheet frames), %zu sheets, %zu sounds in %.1f s\n", pics.size(),
                     frameCount, figures.size(), sounds.size(), seconds);
         return 0;
     } catch (const std::exception& e) {

@@ -47,6 +47,12 @@ void eye(cairo_t* cr, double x, double y, double s) {
 void paintHead(cairo_t* cr, double w, double h, int n) {
     Skin k = skinFor(n);
     double cx = w * 0.5, cy = h * 0.58, r = w * 0.34;
+    if (n == 0) {
+        // head_0 is larger (it holds the hat); keep the face where the other heads have it
+        r = (w - 12) * 0.34;
+        cx = w * 0.365;
+        cy = h * 0.56;
+    }
     // hair behind the head
     if (k.hairStyle == 1) {
         for (int side : {-1, 1}) {
@@ -82,8 +88,8 @@ void paintHead(cairo_t* cr, double w, double h, int n) {
             // beard along the jaw
             glossShape(cr, [&](cairo_t* c) {
                 cairo_new_path(c);
-                cairo_arc(c, cx, cy + r * 0.05, r * 0.98, M_PI * 0.05, M_PI * 0.95);
-                cairo_curve_to(c, cx - r * 0.6, cy + r * 0.55, cx + r * 0.6, cy + r * 0.55, cx + r * 0.98, cy + r * 0.1);
+                cairo_arc(c, cx, cy + r * 0.05, r * 0.98, M_PI * 0.12, M_PI * 0.88);
+                cairo_curve_to(c, cx - r * 0.5, cy + r * 1.0, cx + r * 0.5, cy + r * 1.0, cx + r * 0.92, cy + r * 0.4);
                 cairo_close_path(c);
             }, k.hair, cx, cy + r * 0.6, r * 0.6, {2.5, 0, 0.25, 0.2});
         }
@@ -353,9 +359,9 @@ void registerCharacterPainters(PainterRegistry& r) {
             cairo_save(cr);
             circlePath(cr, w / 2, h * 0.42, w * 0.33);
             cairo_clip(cr);
-            cairo_translate(cr, w * 0.1, h * 0.08);
-            cairo_scale(cr, w * 0.8 / 92, w * 0.8 / 92);
-            paintHead(cr, 92, 96, 0);
+            cairo_translate(cr, w * 0.12, h * 0.0);
+            cairo_scale(cr, w * 0.95 / 104, w * 0.95 / 104);
+            paintHead(cr, 104, 130, 0);
             cairo_restore(cr);
         }
     };

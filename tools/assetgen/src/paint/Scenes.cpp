@@ -125,7 +125,7 @@ void mapPiece(cairo_t* cr, double w, double h, int piece) {
             double x = side ? w - rng.range(0, 60) : rng.range(0, 60);
             double y = h * (0.15 + 0.25 * i) + rng.range(-20, 20);
             double r = rng.range(70, 110);
-            Color c = Color::hex(g[1]).darker(0.12 + 0.05 * i % 2);
+            Color c = Color::hex(g[1]).darker(0.12 + 0.05 * (i % 2));
             ellipsePath(cr, x, y, r, r * 0.7);
             setColor(cr, c);
             cairo_fill(cr);

@@ -5,6 +5,7 @@
 #include "Painters.h"
 
 #include <cmath>
+#include <vector>
 
 namespace assetgen {
 
@@ -275,47 +276,49 @@ void paintTreat(cairo_t* cr, double w, double h, int kind, int dirt) {
 
 void paintGinger(cairo_t* cr, double cx, double cy, double s, int color, bool smile) {
     Color dough = Color::hex("c8773a");
-    auto body = [&](cairo_t* c) {
-        cairo_new_path(c);
-        circlePath(c, cx, cy - 0.25 * s, 0.2 * s);
-        cairo_new_sub_path(c);
-        roundRectPath(c, cx - 0.17 * s, cy - 0.1 * s, 0.34 * s, 0.38 * s, 0.12 * s);
-        // arms
-        cairo_new_sub_path(c);
-        roundRectPath(c, cx - 0.46 * s, cy - 0.07 * s, 0.92 * s, 0.17 * s, 0.085 * s);
-        // legs
-        cairo_save(c);
-        cairo_new_sub_path(c);
-        cairo_translate(c, cx - 0.12 * s, cy + 0.28 * s);
-        cairo_rotate(c, 0.35);
-        roundRectPath(c, -0.085 * s, -0.12 * s, 0.17 * s, 0.34 * s, 0.085 * s);
-        cairo_restore(c);
-        cairo_save(c);
-        cairo_new_sub_path(c);
-        cairo_translate(c, cx + 0.12 * s, cy + 0.28 * s);
-        cairo_rotate(c, -0.35);
-        roundRectPath(c, -0.085 * s, -0.12 * s, 0.17 * s, 0.34 * s, 0.085 * s);
-        cairo_restore(c);
+    // The cookie is a union of parts: outline them all first, then fill them
+    // all, so the outline runs only around the outside.
+    std::vector<PathFn> parts = {
+        [&](cairo_t* c) { circlePath(c, cx, cy - 0.25 * s, 0.2 * s); },
+        [&](cairo_t* c) { roundRectPath(c, cx - 0.17 * s, cy - 0.1 * s, 0.34 * s, 0.38 * s, 0.12 * s); },
+        [&](cairo_t* c) { roundRectPath(c, cx - 0.46 * s, cy - 0.07 * s, 0.92 * s, 0.17 * s, 0.085 * s); },
     };
-    // the union must read as one cookie: fill the parts, outline them, fill again on top
+    for (int side : {-1, 1}) {
+        parts.push_back([&, side](cairo_t* c) {
+            cairo_save(c);
+            cairo_translate(c, cx + side * 0.12 * s, cy + 0.28 * s);
+            cairo_rotate(c, -side * 0.35);
+            roundRectPath(c, -0.085 * s, -0.12 * s, 0.17 * s, 0.34 * s, 0.085 * s);
+            cairo_restore(c);
+        });
+    }
     cairo_save(cr);
-    cairo_push_group(cr);
-    body(cr);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    setColor(cr, dough.darker(0.6));
-    cairo_set_line_width(cr, 6);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
-    body(cr);
+    for (const auto& part : parts) {
+        cairo_save(cr);
+        cairo_translate(cr, 0, 2);
+        part(cr);
+        cairo_set_source_rgba(cr, 0.25, 0.1, 0.05, 0.22);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+    for (const auto& part : parts) {
+        part(cr);
+        setColor(cr, dough.darker(0.6));
+        cairo_set_line_width(cr, 6);
+        cairo_stroke(cr);
+    }
     cairo_pattern_t* fill = cairo_pattern_create_radial(cx - 0.15 * s, cy - 0.3 * s, 0.05 * s, cx, cy, 0.6 * s);
     Color lit = dough.lighter(0.3), deep = dough.darker(0.2);
     cairo_pattern_add_color_stop_rgb(fill, 0, lit.r, lit.g, lit.b);
     cairo_pattern_add_color_stop_rgb(fill, 1, deep.r, deep.g, deep.b);
-    cairo_set_source(cr, fill);
-    cairo_fill(cr);
+    for (const auto& part : parts) {
+        part(cr);
+        cairo_set_source(cr, fill);
+        cairo_fill(cr);
+    }
     cairo_pattern_destroy(fill);
-    cairo_pop_group_to_source(cr);
-    cairo_paint(cr);
+    highlight(cr, cx - 0.08 * s, cy - 0.33 * s, 0.1 * s, 0.06 * s, 0.5);
     cairo_restore(cr);
     // icing zigzags on arms and legs
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);

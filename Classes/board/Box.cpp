@@ -1,0 +1,191 @@
+// The board's cells, coordinates and the set-up the play scene calls.
+#include "board/Box.h"
+
+#include "board/BoardGeometry.h"
+#include "board/BoxAnalyzePart.h"
+#include "board/BoxBg.h"
+#include "board/BoxEvent.h"
+#include "board/BoxScene.h"
+#include "board/Candy.h"
+#include "elements/BoxClearBombPart.h"
+#include "elements/BoxEffectPart.h"
+#include "meta/DataManager.h"
+#include "platform/Director.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Random.h"
+#include "platform/Singletons.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kBoosterSearchLimit = 1000;
+} // namespace
+
+Box* Box::create(const Rect& rect, BoxScene* scene, int unused) { return createAutoreleased<Box>(rect, scene, unused); }
+
+Box::~Box() {
+    // The centre may already be gone when the whole game shuts down.
+    if (_observing && Singletons::isRegistered("NotificationCenter"))
+        NotificationCenter::getInstance()->removeAllObservers(this);
+    // The background and the decorations live on the play scene's layer and
+    // go away with it.
+}
+
+bool Box::init(const Rect& rect, BoxScene* scene, int unused) {
+    if (!Node::init() || !scene || !scene->getBoxLayer())
+        return false;
+    _rect = rect;
+    _scene = scene;
+    _gameState = GameStatePlaying;
+    _readyToEat = 1;
+    _gingerStepCount = 5;
+
+    _config = DataManager::getInstance()->getCurLevelConfig();
+    if (!_config) {
+        log("Box: level %u has no usable level file", DataManager::getInstance()->getCurLevel());
+        return false;
+    }
+
+    NotificationCenter::getInstance()->addObserver(this, "GingerbreadCleared", [this](Ref* object) {
+        auto* event = dynamic_cast<BoxEvent*>(object);
+        if (event && event->getString("GingerBreadCleared") == "1")
+            _gingerbreadCleared = true;
+    });
+    _observing = true;
+
+    _width = DataManager::getInstance()->getBoxWidth();
+    _height = DataManager::getInstance()->getBoxHeight();
+    if (_width <= 0 || _height <= 0) {
+        log("Box: level %u has an empty board (%d x %d)", DataManager::getInstance()->getCurLevel(), _width, _height);
+        return false;
+    }
+
+    initBackground();
+    initTiles();
+    initPortal();
+    initDrop();
+
+    _clearBombPart = BoxClearBombPart::create(this);
+    addChild(_clearBombPart);
+    _effectPart = BoxEffectPart::create(this);
+    addChild(_effectPart);
+    _analyzePart = BoxAnalyzePart::create(this);
+    addChild(_analyzePart);
+    return true;
+}
+
+Node* Box::getSceneLayer() const { return _scene ? _scene->getBoxLayer() : nullptr; }
+
+void Box::initBackground() {
+    _bgLayer = BoxBg::create(*_config);
+    _boxBg = Sprite::create();
+    _boxBg->setContentSize(BoardGeometry::surfaceSize(_width, _height));
+    // The background pieces draw under everything else on the board.
+    _boxBg->addChild(_bgLayer.get(), -1);
+    _boxBg->setFlipY(true);
+    // The board waits off screen, one visible width to the right, until the
+    // entry effect brings it in.
+    const float visibleWidth = Director::getInstance()->getVisibleSize().width;
+    _boxBg->setPosition(_rect.getMidX() + visibleWidth, _rect.getMidY());
+    getSceneLayer()->addChild(_boxBg.get(), kBackgroundDepth);
+}
+
+MyTile* Box::getTile(int x, int y) const {
+    if (x < 0 || x >= _width || y < 0 || y >= _height)
+        return nullptr;
+    size_t index = static_cast<size_t>(x + y * _width);
+    return index < _content.size() ? _content[index].get() : nullptr;
+}
+
+Vec2 Box::convertToPosition(int x, int y) const { return BoardGeometry::cellCenter(x, y); }
+
+Vec2 Box::convertToPlayScenePosition(int x, int y) const {
+    return BoardGeometry::boardToScene(BoardGeometry::cellCenter(x, y), _rect.origin);
+}
+
+bool Box::isColorGoodForTile(int color, const MyTile* tile) const {
+    if (!tile)
+        return false;
+    auto sameColor = [&](int x, int y) {
+        const MyTile* other = getTile(x, y);
+        return other && other->getItemType() == ItemCandy && other->getCandy() &&
+               other->getCandy()->getColorType() != ColorNone && other->getCandy()->getColorType() == color;
+    };
+    auto run = [&](int dx, int dy) {
+        int count = 1;
+        for (int sign : {-1, 1}) {
+            for (int step = 1; step <= 2; ++step) {
+                if (!sameColor(tile->getX() + sign * step * dx, tile->getY() + sign * step * dy))
+                    break;
+                ++count;
+            }
+        }
+        return count;
+    };
+    return run(1, 0) < 3 && run(0, 1) < 3;
+}
+
+CandyType Box::getRandomType() const {
+    if (_colours.empty())
+        return CandyRed;
+    return static_cast<CandyType>(_colours[Random::next32() % _colours.size()]);
+}
+
+int Box::getDropsInBox() const {
+    int drops = 0;
+    for (const RefPtr<MyTile>& tile : _content)
+        if (tile->getItemType() == ItemDrop)
+            ++drops;
+    return drops;
+}
+
+Candy* Box::placeCandy(MyTile* tile, CandyType kind, BombType bomb, bool dirty) {
+    Candy* candy = Candy::create(kind, bomb, dirty);
+    if (!candy)
+        return nullptr;
+    candy->setPosition(convertToPosition(tile->getX(), tile->getY()));
+    _boxBg->addChild(candy, kCandyDepth);
+    tile->setCandy(candy);
+    tile->setItemType(kind == CandyDrop ? ItemDrop : ItemCandy);
+    return candy;
+}
+
+void Box::initExtraBooster(bool addMoves, bool bigBomb, bool colorBomb) {
+    // Extra moves are the play scene's; the board only places the bombs.
+    (void)addMoves;
+    auto placeBomb = [this](BombType bomb) {
+        if (_content.empty())
+            return;
+        for (int attempt = 0; attempt < kBoosterSearchLimit; ++attempt) {
+            MyTile* tile = _content[Random::next32() % _content.size()].get();
+            Candy* candy = tile->getCandy();
+            if (tile->getItemType() == ItemCandy && candy && candy->getColorType() != ColorNone &&
+                candy->getCandyType() != CandyGingerbread) {
+                candy->changeToBomb(bomb, true);
+                return;
+            }
+        }
+        log("Box: no coloured treat found for the pre-level bomb %d", bomb);
+    };
+    if (bigBomb)
+        placeBomb(BombRect);
+    if (colorBomb)
+        placeBomb(BombColor);
+}
+
+void Box::initCandyValue() {
+    const ValueVector& targets = DataManager::getInstance()->getCandyTarget();
+    auto isTargeted = [&](int kind) {
+        for (const Value& target : targets)
+            if (target.isMap() && findInt(target.asValueMap(), "candyType", -1) == kind)
+                return true;
+        return false;
+    };
+    for (const RefPtr<MyTile>& tile : _content) {
+        Candy* candy = tile->getCandy();
+        if (tile->getCoverType() == CoverGrass && tile->getItemType() == ItemCandy && candy &&
+            isTargeted(candy->getCandyType()))
+            candy->setCandyAdd(candy->getCandyAdd() + 1);
+    }
+}

@@ -1,0 +1,147 @@
+// One play-screen-like frame through the GLES2 renderer: a background, 81
+// treats from one picture sheet, a goal board of 10 icons and 30 labels,
+// 4 particle systems of 100 particles and a dimming clipping layer with
+// cut-outs. The target: at most 30 draw calls, and under 1 ms of CPU time
+// to walk the scene, batch it and hand it to GL (the rasteriser's own work
+// is waited for outside the timed part).
+#include <benchmark/benchmark.h>
+
+#include "headless/HeadlessHost.h"
+#include "platform/ClippingNode.h"
+#include "platform/FileUtils.h"
+#include "platform/Label.h"
+#include "platform/LayerColor.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Scene.h"
+#include "platform/Sprite.h"
+#include "platform/SpriteFrame.h"
+#include "platform/TextureCache.h"
+#include "platform/render/FrameRenderer.h"
+#include "platform/render/PngWriter.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+void writePng(const std::string& path, int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    std::vector<uint8_t> rgba(size_t(w) * h * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = r, rgba[i + 1] = g, rgba[i + 2] = b, rgba[i + 3] = a;
+    std::vector<uint8_t> png = PngWriter::encode(rgba.data(), w, h);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+}
+
+ValueMap sparks() {
+    return {{"maxParticles", Value(100)},   {"duration", Value(-1)},        {"particleLifespan", Value(1.0)},
+            {"angle", Value(90)},           {"angleVariance", Value(180)},  {"speed", Value(60)},
+            {"startParticleSize", Value(12)}, {"finishParticleSize", Value(4)}, {"startColorAlpha", Value(1)},
+            {"startColorRed", Value(1)},    {"startColorGreen", Value(0.8)}, {"startColorBlue", Value(0.3)},
+            {"finishColorAlpha", Value(0)}, {"blendFuncSource", Value(770)}, {"blendFuncDestination", Value(1)}};
+}
+
+Scene* buildPlayFrame(const std::string& dir) {
+    Scene* scene = Scene::create();
+    scene->addChild(Sprite::create(dir + "/game_bg.png"));
+    scene->getChildren().back()->setAnchorPoint(Vec2::ZERO);
+
+    // The board: 9 x 9 treats, each a frame of one sheet.
+    Texture2D* sheet = TextureCache::getInstance()->addImage(dir + "/play_sheet.png");
+    Node* board = Node::create();
+    board->setPosition(Vec2(73.5f, 250));
+    for (int i = 0; i < 81; ++i) {
+        int colour = i % 6;
+        Sprite* treat = Sprite::createWithSpriteFrame(
+            SpriteFrame::create(sheet, Rect(float(colour * 64), 0, 62, 62)));
+        treat->setPosition(Vec2(34.5f + float(i % 9) * 69, 34.5f + float(i / 9) * 69));
+        if (i % 7 == 0) treat->setColor(Color3B::GRAY);
+        board->addChild(treat);
+    }
+    scene->addChild(board);
+
+    // The goal board: icons and labels (scores, moves, targets).
+    Node* hud = Node::create();
+    for (int i = 0; i < 10; ++i) {
+        Sprite* icon = Sprite::createWithSpriteFrame(SpriteFrame::create(sheet, Rect(float((i % 6) * 64), 0, 62, 62)));
+        icon->setScale(0.6f);
+        icon->setPosition(Vec2(60 + float(i) * 70, 1050));
+        hud->addChild(icon);
+    }
+    for (int i = 0; i < 30; ++i) {
+        Label* label = Label::createWithTTF(std::to_string(i * 1234 % 99999), "DRAgu.ttf", 25.3125f);
+        label->setPosition(Vec2(60 + float(i % 10) * 70, 1000 - float(i / 10) * 30));
+        hud->addChild(label);
+    }
+    scene->addChild(hud);
+
+    Texture2D* spark = TextureCache::getInstance()->addImage(dir + "/spark.png");
+    for (int i = 0; i < 4; ++i) {
+        auto* system = new ParticleSystem();
+        system->initWithDictionary(sparks(), dir + "/");
+        system->autorelease();
+        system->setTexture(spark);
+        system->setPosition(Vec2(150 + float(i) * 150, 600));
+        system->advance(3);
+        scene->addChild(system);
+    }
+
+    // Dimming with two cut-outs, as a tutorial shows.
+    Node* stencil = Node::create();
+    for (int i = 0; i < 2; ++i) {
+        Sprite* hole = Sprite::createWithSpriteFrame(SpriteFrame::create(sheet, Rect(0, 0, 62, 62)));
+        hole->setPosition(Vec2(300 + float(i) * 69, 500));
+        stencil->addChild(hole);
+    }
+    ClippingNode* shadow = ClippingNode::create(stencil);
+    shadow->setInverted(true);
+    shadow->setAlphaThreshold(0.05f);
+    shadow->addChild(LayerColor::create(Color4B(0, 0, 0, 160)));
+    scene->addChild(shadow, 1);
+    return scene;
+}
+
+void BM_PlayFrame(benchmark::State& state) {
+    HeadlessOptions options;
+    options.pictures = true;
+    HeadlessHost host(options);
+    FrameRenderer* frame = host.pictures();
+    if (!frame) {
+        state.SkipWithError("no GL context on this machine");
+        return;
+    }
+    std::string dir = std::filesystem::temp_directory_path() / "render-frame-bench";
+    std::filesystem::create_directories(dir);
+    writePng(dir + "/game_bg.png", 768, 1136, 250, 230, 200, 255);
+    writePng(dir + "/play_sheet.png", 384, 64, 200, 60, 80, 255);
+    writePng(dir + "/spark.png", 16, 16, 255, 255, 255, 200);
+    Scene* scene = buildPlayFrame(dir);
+    host.runScene(scene);
+    host.frame(0);
+    frame->drawFrame();  // uploads and glyph rasterising happen once, here
+    glFinish();
+
+    Renderer& renderer = frame->renderer();
+    Rect view(Vec2::ZERO, Size(768, 1136));
+    for (auto _ : state) {
+        renderer.beginFrame(frame->width(), frame->height(), view, Color4B(0, 0, 0, 255));
+        renderer.drawTree(scene);
+        renderer.endFrame();
+        state.PauseTiming();
+        glFinish();
+        state.ResumeTiming();
+    }
+    const RenderStats& stats = renderer.stats();
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["quads"] = stats.quads;
+    state.counters["nodes"] = stats.nodes;
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+} // namespace

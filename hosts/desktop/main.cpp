@@ -1,0 +1,85 @@
+// match3_desktop: the game in a portrait window.
+//
+//   match3_desktop [--scale S] [--screenshot-after SECONDS] [--screenshot PATH]
+//                  [--quit-after SECONDS]
+#include "desktop/DesktopHost.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void usage() {
+    std::puts("usage: match3_desktop [--scale S] [--screenshot-after SECONDS] [--screenshot PATH]"
+              " [--quit-after SECONDS]");
+    std::puts("  --scale S               window pixels per design point (default: fit the screen)");
+    std::puts("  --screenshot-after T    write a screenshot T seconds after the start");
+    std::puts("  --screenshot PATH       where that screenshot goes (default match3-screenshot.png)");
+    std::puts("  --quit-after T          close the window after T seconds");
+    std::puts("keys: Esc/Backspace = back, F12 = screenshot, Ctrl + drag = pinch");
+}
+
+bool parse(int argc, char** argv, desktop::DesktopOptions& out) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto number = [&](const char* name, double& value) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s needs a value\n", name);
+                return false;
+            }
+            char* end = nullptr;
+            value = std::strtod(argv[++i], &end);
+            if (!end || *end != '\0') {
+                std::fprintf(stderr, "%s needs a number, not \"%s\"\n", name, argv[i]);
+                return false;
+            }
+            return true;
+        };
+        double value = 0;
+        if (arg == "--help" || arg == "-h") {
+            usage();
+            std::exit(0);
+        } else if (arg == "--scale") {
+            if (!number("--scale", value)) return false;
+            if (!(value > 0 && value <= 8)) {
+                std::fprintf(stderr, "--scale must be above 0 and at most 8\n");
+                return false;
+            }
+            out.scale = float(value);
+        } else if (arg == "--screenshot-after") {
+            if (!number("--screenshot-after", value) || value < 0) return false;
+            out.screenshotAfter = value;
+        } else if (arg == "--screenshot") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "--screenshot needs a path\n");
+                return false;
+            }
+            out.screenshotPath = argv[++i];
+            if (out.screenshotAfter < 0) out.screenshotAfter = 2;
+        } else if (arg == "--quit-after") {
+            if (!number("--quit-after", value) || value < 0) return false;
+            out.quitAfter = value;
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", arg.c_str());
+            usage();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    desktop::DesktopOptions options;
+    if (!parse(argc, argv, options)) return 2;
+    desktop::DesktopHost host(options);
+    std::string error;
+    if (!host.open(error)) {
+        std::fprintf(stderr, "match3_desktop: %s\n", error.c_str());
+        std::fprintf(stderr, "Without a display, pictures come from the headless host (see ./play.sh).\n");
+        return 1;
+    }
+    return host.run();
+}

@@ -1,0 +1,157 @@
+#pragma once
+// Board tests: a headless host running a small fake play scene, levels
+// written inline as JSON, and a record of the board's notifications.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "board/Box.h"
+#include "board/BoxEvent.h"
+#include "board/BoxScene.h"
+#include "board/Candy.h"
+#include "board/MyTile.h"
+#include "headless/HeadlessHost.h"
+#include "meta/DataManager.h"
+#include "platform/FileUtils.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RecordingAudioBackend.h"
+#include "platform/Scene.h"
+#include "platform/SpriteFrameCache.h"
+
+// The play scene as the board sees it: the scene itself holds the board.
+class FakeBoxScene : public engine::Scene, public BoxScene {
+public:
+    ENGINE_CREATE_FUNC(FakeBoxScene)
+    engine::Node* getBoxLayer() override { return this; }
+};
+
+struct BoardEvent {
+    std::string name;
+    engine::ValueMap values;
+    std::string get(const std::string& key) const { return engine::findString(values, key); }
+};
+
+// A level of w x h ordinary cells filled at random from all six colours;
+// `overrides` replaces or adds keys (values are JSON text).
+inline std::string makeLevel(int w, int h, const std::map<std::string, std::string>& overrides = {}) {
+    auto grid = [&](int value) {
+        std::string rows = "[";
+        for (int y = 0; y < h; ++y) {
+            rows += y ? ",[" : "[";
+            for (int x = 0; x < w; ++x)
+                rows += (x ? "," : "") + std::to_string(value);
+            rows += "]";
+        }
+        return rows + "]";
+    };
+    std::map<std::string, std::string> keys = {
+        {"boxWidth", std::to_string(w)}, {"boxHeight", std::to_string(h)}, {"gameModeName", "1"},
+        {"Limit", "20"}, {"numberOfColours", "[0,1,2,3,4,5]"}, {"tile_bg", grid(1)},
+        {"tile_jelly", grid(0)}, {"tile_lock", grid(0)}, {"tile_candy", grid(1)},
+    };
+    for (const auto& [key, value] : overrides)
+        keys[key] = value;
+    std::string json = "{";
+    bool first = true;
+    for (const auto& [key, value] : keys) {
+        json += (first ? "\"" : ",\"") + key + "\":" + value;
+        first = false;
+    }
+    return json + "}";
+}
+
+class BoardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::clear();
+        engine::Log::setQuiet(true);
+        host = std::make_unique<HeadlessHost>(options());
+        auto* files = engine::FileUtils::getInstance();
+        levelDir = host->writableDir() + "levels/";
+        files->createDirectory(levelDir);
+        // The inline levels come before the game's own level files.
+        std::vector<std::string> paths = files->getSearchPaths();
+        paths.insert(paths.begin(), levelDir);
+        files->setSearchPaths(paths);
+        // Real pictures when the build has made them; named placeholders otherwise.
+        if (!files->fullPathForFilename("fruit.plist").empty())
+            engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("fruit.plist");
+        scene = FakeBoxScene::create();
+        host->runScene(scene);
+        for (const char* name : {"ScoreChanged", "CollectionSumChanged", "GingerbreadCleared"}) {
+            engine::NotificationCenter::getInstance()->addObserver(this, name, [this, name](engine::Ref* object) {
+                auto* event = dynamic_cast<BoxEvent*>(object);
+                events.push_back({name, event ? event->getValues() : engine::ValueMap{}});
+            });
+        }
+        DataManager::getInstance()->setRoundNum(1);
+    }
+
+    void TearDown() override {
+        if (HasFailure())
+            for (const std::string& line : engine::Log::lines())
+                std::fprintf(stderr, "log: %s\n", line.c_str());
+        engine::NotificationCenter::getInstance()->removeAllObservers(this);
+        host.reset();
+    }
+
+    virtual HeadlessOptions options() const { return {}; }
+
+    // Writes the level file and makes it the current level.
+    void useLevel(const std::string& json, unsigned level = 1) {
+        char name[32];
+        std::snprintf(name, sizeof name, "level%03u.txt", level);
+        std::ofstream(levelDir + name) << json;
+        DataManager::getInstance()->setCurLevel(level);
+    }
+
+    // Builds a board of the level on the fake scene; nullptr when it fails.
+    Box* buildBox(const std::string& json, unsigned level = 1) {
+        useLevel(json, level);
+        DataManager* data = DataManager::getInstance();
+        int w = data->getBoxWidth(), h = data->getBoxHeight();
+        engine::Rect rect((768 - w * 69.0f) / 2, 200, w * 69.0f, h * 69.0f);
+        Box* box = Box::create(rect, scene, 0);
+        if (box)
+            scene->addChild(box);
+        return box;
+    }
+
+    // Makes (kind, type) a target of the level so its clears are reported.
+    static void addTarget(int kind, int type, int num = 10) {
+        DataManager* data = DataManager::getInstance();
+        engine::ValueVector targets = data->getLevelTarget();
+        targets.push_back(engine::ValueMap{{"order", 0}, {"kind", kind}, {"type", type}, {"num", num}});
+        data->setLevelTarget(targets);
+    }
+
+    std::vector<BoardEvent> eventsNamed(const std::string& name) const {
+        std::vector<BoardEvent> found;
+        for (const BoardEvent& e : events)
+            if (e.name == name)
+                found.push_back(e);
+        return found;
+    }
+    int totalScore() const {
+        int sum = 0;
+        for (const BoardEvent& e : eventsNamed("ScoreChanged"))
+            sum += std::stoi(e.get("score"));
+        return sum;
+    }
+    bool effectPlayed(const std::string& file) {
+        for (const auto& played : host->audio().effectsPlayed())
+            if (played.find(file) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<HeadlessHost> host;
+    FakeBoxScene* scene = nullptr;
+    std::string levelDir;
+    std::vector<BoardEvent> events;
+};
