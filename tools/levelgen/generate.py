@@ -18,9 +18,9 @@ def main():
         sys.exit(f'levels without a drawing: {missing}')
     os.makedirs(OUT, exist_ok=True)
     for number in range(1, 151):
-        spec = dict(LEVELS[number])
-        level = Level(number, spec.pop('shape'), spec.pop('limit'), spec.pop('colours'),
-                      spec.pop('targets'), **spec)
+        design = dict(LEVELS[number])
+        level = Level(number, design.pop('shape'), design.pop('limit'), design.pop('colours'),
+                      design.pop('targets'), **design)
         with open(os.path.join(OUT, f'level{number:03d}.txt'), 'w', encoding='utf-8') as f:
             f.write(dump(level.to_dict()))
     print(f'wrote 150 levels to {os.path.normpath(OUT)}')
