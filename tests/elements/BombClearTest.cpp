@@ -106,7 +106,7 @@ TEST_F(MatchFixture, BombUnderACageOnlyCostsTheCage) {
 }
 
 TEST_F(MatchFixture, DropIsUntouchedButRecordedWithoutColour) {
-    ASSERT_NE(buildPicture({"RYBGP", "BDGCK", "GPRYB"}, {".....", "...c.", "....."}), nullptr);
+    ASSERT_NE(buildPicture({"RYBGP", "BDGYK", "GPRYB"}, {".....", "...c.", "....."}), nullptr);
     makeBomb(0, 1, BombHorn);
     bombs()->clearHornBomb(at(0, 1));
     EXPECT_EQ(at(1, 1)->getItemType(), ItemDrop);
@@ -195,10 +195,10 @@ TEST_F(MatchFixture, SequenceSetsBombsOffOneByOneAndReachedBombsWaitTheirTurn) {
     makeBomb(4, 4, BombHorn)->setIsClearBySeq(true);
     bombs()->clearTileBySeq();
     EXPECT_TRUE(isEmpty(0, 0));
-    EXPECT_EQ(bombAt(0, 3), BombRect) << "a line leaves a waiting bomb alone";
+    EXPECT_EQ(bombAt(0, 3), BombRect) << "reached by the column, it waits for a step of its own";
     EXPECT_TRUE(treat(0, 3)->getIsClearBySeq());
-    EXPECT_EQ(bombAt(4, 4), BombHorn);
-    host->advance(0.21);
+    // Steps are 0.2 s apart; each check sits half-way between two steps.
+    host->advance(0.3);
     EXPECT_EQ(treat(0, 3), nullptr) << "second step: the rect, first in board order";
     EXPECT_EQ(bombAt(4, 4), BombHorn);
     host->advance(0.2);

@@ -10,23 +10,11 @@
 #include <string>
 #include <sys/stat.h>
 #include <vector>
+#include "support/TempDir.h"
 
 using engine::FileUtils;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/fileutils-test-XXXXXX";
-        _path = ::mkdtemp(pattern);
-    }
-    ~TempDir() { std::system(("rm -rf '" + _path + "'").c_str()); }
-    const std::string& path() const { return _path; }
-
-private:
-    std::string _path;
-};
 
 void put(const std::string& path, const std::string& content) {
     auto slash = path.find_last_of('/');
@@ -60,7 +48,7 @@ protected:
     }
     void TearDown() override { FileUtils::destroyInstance(); }
 
-    TempDir tmp;
+    TempDir tmp{"fileutils-test"};
     FileUtils* files = nullptr;
     std::string rootA, rootB, writable;
 };

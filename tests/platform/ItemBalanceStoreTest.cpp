@@ -8,28 +8,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include "support/TempDir.h"
 
 using engine::ItemBalanceStore;
 using engine::StoreError;
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "balance-store-test-XXXXXX").string();
-        _path = ::mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    std::string file(const std::string& name) const { return _path + "/" + name; }
-
-private:
-    std::string _path;
-};
 
 // What another process would read right now: only committed balances.
 std::optional<long long> committedBalance(const std::string& path, const std::string& item) {
@@ -57,7 +42,7 @@ protected:
         return value;
     }
 
-    TempDir dir;
+    TempDir dir{"balance-store-test"};
     std::string path = dir.file("save.sqlite");
     std::unique_ptr<ItemBalanceStore> store = std::make_unique<ItemBalanceStore>(path);
 };

@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "support/TempDir.h"
 
 extern char** environ;
 
@@ -88,23 +89,6 @@ TEST(SaveCrashTest, DISABLED_WriterProcess) {
     if (!path || !fd) GTEST_SKIP() << "only runs as the writer of KilledWriterNeverLosesAFlushedRound";
     runWriter(path, std::atoi(fd));
 }
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "save-crash-test-XXXXXX").string();
-        _path = ::mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    const std::string& path() const { return _path; }
-    std::string file(const std::string& name) const { return _path + "/" + name; }
-
-private:
-    std::string _path;
-};
 
 std::string integrityOf(const std::string& path) {
     sqlite3* db = nullptr;
@@ -258,7 +242,7 @@ int expectConsistentSave(const std::string& path, int reported) {
 }
 
 TEST(SaveCrashTest, KilledWriterNeverLosesAFlushedRound) {
-    TempDir dir;
+    TempDir dir{"save-crash-test"};
     const std::string path = dir.file("save.sqlite");
     const std::string childLog = dir.file("writer.log");
     {

@@ -16,6 +16,7 @@
 #include <string>
 #include <variant>
 #include <vector>
+#include "support/TempDir.h"
 
 using engine::ItemBalanceStore;
 using engine::SaveDatabase;
@@ -24,23 +25,6 @@ using engine::UserDefault;
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "save-store-test-XXXXXX").string();
-        _path = ::mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    const std::string& path() const { return _path; }
-    std::string file(const std::string& name) const { return _path + "/" + name; }
-
-private:
-    std::string _path;
-};
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -78,7 +62,7 @@ class UserDefaultTest : public ::testing::Test {
 protected:
     std::unique_ptr<UserDefault> open() { return std::make_unique<UserDefault>(path); }
 
-    TempDir dir;
+    TempDir dir{"save-store-test"};
     std::string path = dir.file("save.sqlite");
 };
 
@@ -235,7 +219,7 @@ TEST_F(UserDefaultTest, ANewWriteReplacesTheTypeToo) {
 }
 
 TEST(UserDefaultSingleton, LivesInTheWritableFolderAndClosesWithTheOtherSingletons) {
-    TempDir dir;
+    TempDir dir{"save-store-test"};
     auto* files = engine::FileUtils::getInstance();
     const std::string previous = files->getWritablePath();
     files->setWritablePath(dir.path());
@@ -311,7 +295,7 @@ TEST(SaveFileRecovery, AnUnusableFileIsMovedAsideAndTheGameStartsFromDefaults) {
     };
     for (const auto& broken : cases) {
         SCOPED_TRACE(broken.name);
-        TempDir dir;
+        TempDir dir{"save-store-test"};
         const std::string path = dir.file("save.sqlite");
         broken.make(path);
         const std::string original = readFile(path);
@@ -338,7 +322,7 @@ TEST(SaveFileRecovery, AnUnusableFileIsMovedAsideAndTheGameStartsFromDefaults) {
 }
 
 TEST(SaveFileRecovery, AnUnreachableFolderKeepsTheSessionInMemory) {
-    TempDir dir;
+    TempDir dir{"save-store-test"};
     const std::string path = dir.file("missing/folder/save.sqlite");
     engine::Log::clear();
     UserDefault store(path);

@@ -87,6 +87,24 @@ TEST_F(SpriteDraw, PlacementFollowsAnchorScaleRotationAndFlip) {
     EXPECT_RGB_NEAR(at(300, 285), 0, 0, 255, 2);
 }
 
+TEST_F(SpriteDraw, FramesStoredTurnedAQuarterClockwiseDrawUpright) {
+    // A 20 x 10 picture, left half red and right half blue, stored turned a
+    // quarter clockwise: 10 wide and 20 high, red on top.
+    _scratch.write("turned.png", render_test::makePng(10, 20, [](int, int y) {
+                       return y < 10 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255};
+                   }));
+    Texture2D* texture = TextureCache::getInstance()->addImage("turned.png");
+    ASSERT_NE(texture, nullptr);
+    Sprite* sprite = Sprite::createWithSpriteFrame(
+        SpriteFrame::create(texture, Rect(0, 0, 20, 10), true, Vec2::ZERO, Size(20, 10)));
+    sprite->setPosition(Vec2(100, 100));
+    EXPECT_EQ(sprite->getContentSize(), Size(20, 10));
+    draw(sprite);
+    EXPECT_RGB_NEAR(at(94, 100), 255, 0, 0, 2);
+    EXPECT_RGB_NEAR(at(106, 100), 0, 0, 255, 2);
+    EXPECT_EQ(litPixels(80, 80, 120, 120), 20 * 10);
+}
+
 TEST_F(SpriteDraw, MissingFramesShowALoudPlaceholder) {
     Sprite* missing = Sprite::createWithSpriteFrameName("no_such_picture.png");
     missing->setPosition(Vec2(200, 200));
