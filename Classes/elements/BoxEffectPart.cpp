@@ -1,11 +1,23 @@
+// The effects companion's set-up, the line beams and the two ways a level
+// is lost on the board.
 #include "elements/BoxEffectPart.h"
 
-#include "board/BoxParticles.h"
+#include "board/Box.h"
+#include "board/Candy.h"
+#include "elements/EffectNode.h"
+#include "platform/ActionEase.h"
 #include "platform/ActionInstant.h"
 #include "platform/ActionInterval.h"
-#include "platform/Sprite.h"
+#include "platform/Log.h"
 
 using namespace engine;
+
+namespace {
+// Where a piece on the board stands in world space.
+Vec2 worldPosition(const Node* node) {
+    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+} // namespace
 
 BoxEffectPart* BoxEffectPart::create(Box* box) { return createAutoreleased<BoxEffectPart>(box); }
 
@@ -16,22 +28,64 @@ bool BoxEffectPart::init(Box* box) {
     return true;
 }
 
+Node* BoxEffectPart::layer() const { return _box ? _box->getSceneLayer() : nullptr; }
+
 void BoxEffectPart::addLineEffects(Node* layer, const Vec2& point, const std::vector<Beam>& beams) {
     if (!layer)
         return;
     for (const Beam& beam : beams) {
-        Sprite* strip = Sprite::createWithSpriteFrameName("rainbow.png");
+        // Every beam of a blast is a straight line beam, so each one thins
+        // out after it has grown.
+        EffectNode* strip = EffectNode::create(BombHorn);
         strip->setName("rainbow.png");
         strip->setPosition(point + beam.offset);
         strip->setRotation(beam.rotation);
-        // The beam starts as a sliver and grows across the board.
-        strip->setScaleX(1.0f / 30);
         layer->addChild(strip, kBeamDepth);
-        Node* sparkle = BoxParticles::create("rainbowEffect.plist", true);
-        sparkle->setPosition(strip->getContentSize().width / 2, strip->getContentSize().height / 2);
-        strip->addChild(sparkle);
-        strip->runAction(Sequence::create(ScaleTo::create(kBeamSeconds, 1.0f, 1.0f),
-                                          Spawn::create(ScaleTo::create(0.1f, 1.0f, 0.1f), FadeOut::create(0.1f)),
-                                          RemoveSelf::create()));
+        strip->showEffect();
     }
+}
+
+void BoxEffectPart::addTimeBombEffect(Candy* candy) {
+    Node* target = layer();
+    if (!candy || !target) {
+        log("BoxEffectPart: no time bomb or no layer for the time bomb's end");
+        return;
+    }
+    candy->setVisible(false);
+    Candy* bomb = Candy::create(CandyTimeBomb);
+    if (!bomb)
+        return;
+    bomb->setColorType(candy->getColorType());
+    bomb->setLeftTime(0);
+    const Vec2 start = target->convertToNodeSpace(worldPosition(candy));
+    bomb->setPosition(start);
+    target->addChild(bomb, kFinishPieceDepth);
+    const float rise = 0.3f * bomb->getContentSize().height;
+    bomb->runAction(Sequence::create(
+        EaseOut::create(Spawn::create(ScaleTo::create(1, 3), MoveBy::create(1, Vec2(0, rise))), 2),
+        ScaleTo::create(0, 0), RemoveSelf::create()));
+
+    Sprite* flash = Sprite::createWithSpriteFrameName("rectbomb_effect1.png");
+    flash->setScale(0);
+    flash->setPosition(start + Vec2(0, rise));
+    target->addChild(flash, kFinishPieceDepth);
+    flash->runAction(Sequence::create(DelayTime::create(1), EaseIn::create(ScaleTo::create(1, 10), 1.2f),
+                                      RemoveSelf::create()));
+}
+
+void BoxEffectPart::addGingerbreadEffect(Candy* candy) {
+    Node* target = layer();
+    if (!candy || !target) {
+        log("BoxEffectPart: no gingerbread man or no layer for its escape");
+        return;
+    }
+    candy->setVisible(false);
+    Candy* runaway = Candy::create(CandyGingerbread);
+    if (!runaway)
+        return;
+    runaway->setColorType(candy->getColorType());
+    runaway->setPosition(target->convertToNodeSpace(worldPosition(candy)));
+    // It stays on the screen until the level's result takes over.
+    target->addChild(runaway, kFinishPieceDepth);
+    runaway->smile();
 }

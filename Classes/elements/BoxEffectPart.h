@@ -1,12 +1,18 @@
 #pragma once
-// The board's effects companion: it lives as a child of the board. The
-// entry, praise and link effects join it as the board's play grows; for now
-// it draws the light beams of exploding line bombs.
+// The board's effects companion, a child of the board: how the board comes
+// onto the screen, the crush-time banner before the end-of-level bonus, the
+// end of a level by a time bomb or an escaping gingerbread man, the
+// well-done banner with its fireworks, and the light beams of exploding line
+// bombs. Most effects go into the play scene's layer (the board's layer) so
+// that they float above the board.
 #include <vector>
 
+#include "board/BoardTypes.h"
 #include "platform/Node.h"
+#include "platform/Sprite.h"
 
 class Box;
+class Candy;
 
 class BoxEffectPart : public engine::Node {
 public:
@@ -15,12 +21,60 @@ public:
         float rotation = 0;
         engine::Vec2 offset;
     };
+    // Which side of the screen the board would be pulled in from.
+    enum ComeSide { ComeSideNone, ComeSideLeft, ComeSideRight };
+    struct ComeChoice {
+        ComeType type = ComeSlide;
+        ComeSide side = ComeSideNone;
+    };
+
     static constexpr int kBeamDepth = 14;
-    static constexpr float kBeamSeconds = 0.3f;
+    static constexpr int kBannerDepth = 25;
+    static constexpr int kGlowDepth = 24;
+    static constexpr int kFireworkDepth = 24;
+    static constexpr int kFinishPieceDepth = 19;
+    static constexpr float kCrushTimeSeconds = 3;
+    static constexpr float kSlideSeconds = 1.5f;
+    static constexpr float kPieceShowSeconds = 0.4f;
+    static constexpr float kPieceShowPerColumn = 0.1f;
+    // A board this tall or taller may have holes on its sides that a
+    // customer could not hold on to.
+    static constexpr int kSolidCheckMinHeight = 6;
 
     static BoxEffectPart* create(Box* box);
     bool init(Box* box);
     Box* getBox() const { return _box; }
+
+    // --- entry --------------------------------------------------------------
+    // Brings the background and the decorations (placed one visible width to
+    // the right of their places) onto the screen, writes how into `comeType`
+    // and tells the board how long it takes (setComeEffectDelay).
+    void addComeEffect(engine::Sprite* boxBg, ComeType& comeType,
+                       const std::vector<engine::RefPtr<engine::Node>>& decorations);
+    // The way in the board's shape asks for; a board solid on both sides
+    // tosses a coin for the side.
+    ComeChoice chooseComeType() const;
+    // A side is solid when rows 2 to 4 from the bottom have a cell on it.
+    bool isLeftSolid() const;
+    bool isRightSolid() const;
+    // Every piece transparent and shrunk to nothing.
+    void hideAllCandys();
+    // The pieces pop in column by column, column x after delay + 0.1 x s;
+    // returns the extra wait of the last column (0.1 x its index).
+    float showAllCandys(float delay);
+
+    // --- end of level ---------------------------------------------------------
+    // The crush-time banner; returns the seconds the bonus waits for it.
+    float addCrushTimeEffect();
+    // A time bomb ran out: its piece swells off the board and a flash
+    // spreads over the screen.
+    void addTimeBombEffect(Candy* candy);
+    // A gingerbread man got away: it stands above the board, smiling.
+    void addGingerbreadEffect(Candy* candy);
+    // The well-done banner, the glow behind it and ten fireworks.
+    void newAddPassedEffect();
+    // After `delay`, one firework burst of `fileName` at `point` (world).
+    void onPassedEffect(const std::string& fileName, float delay, const engine::Vec2& point);
 
     // Adds growing "rainbow.png" beams with their sparkle at `point` of
     // `layer` (the layer that holds the board background).
@@ -29,5 +83,12 @@ public:
     BoxEffectPart() = default;
 
 private:
+    engine::Node* layer() const;
+    bool sideSolid(int column) const;
+    void addSlideEffect(engine::Sprite* boxBg, const std::vector<engine::RefPtr<engine::Node>>& decorations);
+    void addPassedBanner();
+    void addPassedGlow();
+    void addFireworks();
+
     Box* _box = nullptr;  // the owner; not retained
 };

@@ -482,19 +482,6 @@ void Node::resume() {
 
 // --- drawing --------------------------------------------------------------
 
-void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, bool parentDirty) {
-    if (!_visible) return;
-    bool dirty = parentDirty || _transformDirty;
-    AffineTransform world = parentTransform * getNodeToParentTransform();
-    sortChildrenIfNeeded();
-    // Children may be removed while drawing call-backs run; hold them.
-    std::vector<RefPtr<Node>> children(_children.begin(), _children.end());
-    std::size_t i = 0;
-    for (; i < children.size() && children[i]->_localZOrder < 0; ++i) children[i]->visit(renderer, world, dirty);
-    draw(renderer, world);
-    for (; i < children.size(); ++i) children[i]->visit(renderer, world, dirty);
-}
-
 void Node::draw(Renderer& renderer, const AffineTransform& transform) {}
 
 } // namespace engine

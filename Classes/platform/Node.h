@@ -181,9 +181,11 @@ public:
     bool isPaused() const { return _paused; }
 
     // --- drawing ----------------------------------------------------------
-    // The renderer walks the graph through visit(); draw() emits the node's
-    // own picture. The logic half of the engine never calls them.
-    virtual void visit(Renderer& renderer, const AffineTransform& parentTransform, bool parentDirty);
+    // The renderer (render/Renderer) walks the graph itself in drawing order
+    // and draws the engine's own node kinds; draw() is the hook for a game
+    // node with a picture of its own, called between the negative-z children
+    // and the others. A node that must control how its whole subtree is drawn
+    // implements render/SubtreeDrawer instead. The logic half never draws.
     virtual void draw(Renderer& renderer, const AffineTransform& transform);
 
     // A node off stage (not under the running scene) or paused keeps its

@@ -108,13 +108,4 @@ void TransitionFade::onExit() {
     if (!_finished) restoreTouchesIfLast();
 }
 
-void TransitionFade::visit(Renderer& renderer, const AffineTransform& parentTransform, bool parentDirty) {
-    if (_swapped) {
-        _inScene->visit(renderer, parentTransform, parentDirty);
-    } else if (_outScene) {
-        _outScene->visit(renderer, parentTransform, parentDirty);
-    }
-    Scene::visit(renderer, parentTransform, parentDirty);
-}
-
 } // namespace engine

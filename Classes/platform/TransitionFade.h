@@ -22,7 +22,6 @@ public:
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
-    void visit(Renderer& renderer, const AffineTransform& parentTransform, bool parentDirty) override;
 
     float getDuration() const { return _duration; }
     Scene* getInScene() const { return _inScene.get(); }

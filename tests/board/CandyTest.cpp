@@ -51,7 +51,7 @@ TEST_F(CandyTest, MouseAndAdjacentClearRefuseToBecomeBombs) {
 
 TEST_F(CandyTest, SpecialTreatTurnedIntoABombBecomesAnOrdinaryTreatOfItsColour) {
     useLevel(makeLevel(1, 1, {{"numberOfColours", "[4]"}}));
-    Candy* ginger = Candy::create(CandyGingerbread);
+    engine::RefPtr<Candy> ginger = Candy::create(CandyGingerbread);
     ASSERT_EQ(ginger->getColorType(), ColorPurple);
     ginger->changeToBomb(BombVert);
     EXPECT_EQ(ginger->getCandyType(), CandyPurple);
@@ -141,8 +141,10 @@ TEST_F(CandyTest, ValueBoardAndTimeLabelShowTheirNumbers) {
 }
 
 TEST_F(CandyTest, DisappearRemovesThePieceAfterItsAnimation) {
-    Candy* quiet = Candy::create(CandyRed);
-    Candy* loud = Candy::create(CandyBlue);
+    // Held here so the pieces can still be asked for their parent once the
+    // board has let go of them.
+    engine::RefPtr<Candy> quiet = Candy::create(CandyRed);
+    engine::RefPtr<Candy> loud = Candy::create(CandyBlue);
     scene->addChild(quiet);
     scene->addChild(loud);
     quiet->disappear(false);
@@ -155,7 +157,7 @@ TEST_F(CandyTest, DisappearRemovesThePieceAfterItsAnimation) {
 
 TEST_F(CandyTest, GingerbreadRemovalIsAnnouncedAndMouseCries) {
     useLevel(makeLevel(1, 1));
-    Candy* ginger = Candy::create(CandyGingerbread);
+    engine::RefPtr<Candy> ginger = Candy::create(CandyGingerbread);
     scene->addChild(ginger);
     ginger->disappear(true);
     auto announced = eventsNamed("GingerbreadCleared");
@@ -163,7 +165,7 @@ TEST_F(CandyTest, GingerbreadRemovalIsAnnouncedAndMouseCries) {
     EXPECT_EQ(announced[0].get("GingerBreadCleared"), "1");
     EXPECT_FALSE(ginger->isVisible());
 
-    Candy* mouse = Candy::create(CandyMouse);
+    engine::RefPtr<Candy> mouse = Candy::create(CandyMouse);
     scene->addChild(mouse);
     mouse->disappear(true);
     host->advance(0.1);

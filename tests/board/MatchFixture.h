@@ -6,7 +6,8 @@
 //   #            a hole (no cell)           M  mouse      D  drop
 //   A            a piece cleared by matches next to it
 // An optional obstacle picture of the same shape uses:
-//   .  none   c  cage   i  ice   m  machine (hard)   r y b g  coloured ice
+//   .  none   c  cage   i  ice   m  machine (hard)   t  treasure chest
+//   r y b g  coloured ice
 // and an optional cover picture: 1 2 3 layers of waffle, '.' none.
 #include <string>
 #include <vector>
@@ -25,6 +26,15 @@ protected:
         std::vector<bool> shadow;
         int tipsStopped = 0;
         int tipsAdded = 0;
+        // Goods sent to a chest: (the chest's cell, the cell it came from as a
+        // play-scene point, its colour, its number).
+        struct Good {
+            MyTile* chest;
+            engine::Vec2 from;
+            ColorType color;
+            int index;
+        };
+        std::vector<Good> goods;
     };
 
     Box* buildPicture(const std::vector<std::string>& rows, const std::vector<std::string>& locks = {},
@@ -60,6 +70,7 @@ protected:
             case 'c': return int(ObstructCage);
             case 'i': return int(ObstructIce);
             case 'm': return int(ObstructMachine6);
+            case 't': return int(ObstructTreasure);
             case 'r': return 120 + ColorRed;
             case 'y': return 120 + ColorYellow;
             case 'b': return 120 + ColorBlue;
@@ -90,6 +101,9 @@ protected:
         cycle.setShadowVisible = [this](bool v) { calls.shadow.push_back(v); };
         cycle.stopTipsTimer = [this] { ++calls.tipsStopped; };
         cycle.addTipsTimer = [this] { ++calls.tipsAdded; };
+        cycle.addTreasureGood = [this](MyTile* chest, const engine::Vec2& from, ColorType color, int index) {
+            calls.goods.push_back({chest, from, color, index});
+        };
         return cycle;
     }
 

@@ -122,6 +122,24 @@ TEST_F(MatchFixture, DropIsUntouchedButRecordedWithoutColour) {
     EXPECT_EQ(colorOf(3), ColorNone) << "behind a cage";
 }
 
+TEST_F(MatchFixture, ChestInABlastTakesTheFiveNearestTreatsOfItsRowAndColumn) {
+    ASSERT_NE(buildPicture({"YBYBYBYBY", "RGBY.GBYK", "BYBYBYBYB"}, {".........", "....t....", "........."}),
+              nullptr);
+    makeBomb(0, 1, BombHorn);
+    bombs()->clearHornBomb(at(0, 1));
+    EXPECT_EQ(at(4, 1)->getObstructType(), ObstructTreasure) << "hard: the blast passes it by";
+    // Nearest first, left before right at each distance; five at most.
+    const int from[5] = {3, 5, 2, 6, 1};
+    const ColorType colors[5] = {ColorYellow, ColorGreen, ColorBlue, ColorBlue, ColorGreen};
+    ASSERT_EQ(calls.goods.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(calls.goods[i].chest, at(4, 1));
+        EXPECT_EQ(calls.goods[i].from, box->convertToPlayScenePosition(from[i], 1)) << i;
+        EXPECT_EQ(calls.goods[i].color, colors[i]) << i;
+        EXPECT_EQ(calls.goods[i].index, i);
+    }
+}
+
 TEST_F(MatchFixture, CellInBothSetsIsClearedOnce) {
     ASSERT_NE(buildPicture({"YBY", "RRR"}, {}, "[0,1,2,3,4,5]", {"...", ".2."}), nullptr);
     scan();

@@ -88,7 +88,7 @@ TEST_F(ObstructTest, EachHitMovesOneStepDownTheChain) {
           {0, "obstruct_chocoolate_0.png"}}},
     };
     for (const Case& c : cases) {
-        Obstruct* obstruct = Obstruct::create(c.type, c.color);
+        engine::RefPtr<Obstruct> obstruct = Obstruct::create(c.type, c.color);
         board->addChild(obstruct);
         EXPECT_EQ(hitUntilGone(obstruct), c.chain) << c.type;
         host->advance(0.15);

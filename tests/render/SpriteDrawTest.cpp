@@ -228,6 +228,19 @@ TEST_F(SpriteDraw, ProgressBarFillsFromTheLeft) {
     EXPECT_EQ(litPixels(190, 280, 410, 320), 80 * 20);
 }
 
+TEST_F(SpriteDraw, RadialTimerSweepsClockwiseFromTwelve) {
+    _scratch.write("disc.png", render_test::solidPng(100, 100, {255, 255, 255, 255}));
+    ProgressTimer* timer = ProgressTimer::create(Sprite::create("disc.png"));
+    timer->setPercentage(37.5f);  // 135 degrees: the upper right quarter and half the lower right
+    timer->setPosition(Vec2(300, 300));  // box 250..350
+    draw(timer);
+    EXPECT_RGB_NEAR(at(320, 340), 255, 255, 255, 0);  // upper right
+    EXPECT_RGB_NEAR(at(340, 290), 255, 255, 255, 0);  // lower right, above the diagonal
+    EXPECT_RGB_NEAR(at(310, 260), 0, 0, 0, 0);        // lower right, below the diagonal
+    EXPECT_RGB_NEAR(at(280, 340), 0, 0, 0, 0);        // upper left
+    EXPECT_NEAR(litPixels(240, 240, 360, 360), 100 * 100 * 0.375, 120);
+}
+
 TEST_F(SpriteDraw, PictureSheetsDrawAndAWrongKeyIsOneClearError) {
     std::vector<uint8_t> png = render_test::solidPng(16, 16, {0, 200, 255, 255});
     _scratch.write("good.pvr.ccz", SheetCodec::encode(png, 16, 16, PictureDecoder::sheetKey()));

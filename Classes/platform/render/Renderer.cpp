@@ -17,6 +17,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <typeindex>
 #include <unordered_map>
 
@@ -255,8 +256,8 @@ void Renderer::drawKnownNode(Node* node, const AffineTransform& world) {
         Sprite* sprite = timer->getSprite();
         if (!sprite || sprite->isPlaceholder()) return;
         Color4B colour = premultiplied(sprite->getDisplayedColor(), timer->getDisplayedOpacity());
-        if (timer->getType() != ProgressTimer::Type::Bar) {
-            // Only the bar kind is drawn; the game uses no radial timer.
+        if (timer->getType() == ProgressTimer::Type::Radial) {
+            drawRadial(timer, world, colour);
             return;
         }
         const Size& box = timer->getContentSize();
@@ -283,6 +284,58 @@ void Renderer::drawKnownNode(Node* node, const AffineTransform& world) {
     }
     default:
         return;
+    }
+}
+
+// A pie of the sprite: from twelve o'clock clockwise round the midpoint, as
+// triangles (each a quad with two corners in the same place).
+void Renderer::drawRadial(ProgressTimer* timer, const AffineTransform& world, const Color4B& colour) {
+    Sprite* sprite = timer->getSprite();
+    float sweep = timer->getRadialSweepDegrees() * 3.14159265f / 180;
+    unsigned name = textureName(sprite->getTexture());
+    const Texture2D* texture = sprite->getTexture();
+    if (sweep <= 0 || !texture || !name) return;
+    const Size& box = timer->getContentSize();
+    Rect picture = sprite->getPictureRect();
+    if (picture.size.width <= 0 || picture.size.height <= 0) return;
+    Rect tex = sprite->getTextureRect();
+    float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
+    Vec2 centre(timer->getMidpoint().x * box.width, timer->getMidpoint().y * box.height);
+    auto vertex = [&](Vec2 p) {
+        float fx = std::clamp((p.x - picture.getMinX()) / picture.size.width, 0.f, 1.f);
+        float fy = std::clamp((p.y - picture.getMinY()) / picture.size.height, 0.f, 1.f);
+        if (sprite->isFlipX()) fx = 1 - fx;
+        if (sprite->isFlipY()) fy = 1 - fy;
+        return corner(world, p.x, p.y, (tex.getMinX() + fx * tex.size.width) / tw,
+                      (tex.getMinY() + (1 - fy) * tex.size.height) / th, colour);
+    };
+    // Where a ray from the centre at `angle` (clockwise from up) leaves the box.
+    auto edgePoint = [&](float angle) {
+        float dx = std::sin(angle), dy = std::cos(angle);
+        float t = 1e9f;
+        if (dx > 1e-6f) t = std::min(t, (box.width - centre.x) / dx);
+        if (dx < -1e-6f) t = std::min(t, -centre.x / dx);
+        if (dy > 1e-6f) t = std::min(t, (box.height - centre.y) / dy);
+        if (dy < -1e-6f) t = std::min(t, -centre.y / dy);
+        return Vec2(centre.x + dx * t, centre.y + dy * t);
+    };
+    std::vector<float> angles{0};
+    const Vec2 corners[4] = {{box.width, box.height}, {box.width, 0}, {0, 0}, {0, box.height}};
+    std::vector<float> cornerAngles;
+    for (const Vec2& c : corners) {
+        float a = std::atan2(c.x - centre.x, c.y - centre.y);
+        if (a < 0) a += 2 * 3.14159265f;
+        cornerAngles.push_back(a);
+    }
+    std::sort(cornerAngles.begin(), cornerAngles.end());
+    for (float a : cornerAngles)
+        if (a > 0 && a < sweep) angles.push_back(a);
+    angles.push_back(sweep);
+    QuadVertex mid = vertex(centre);
+    for (size_t i = 0; i + 1 < angles.size(); ++i) {
+        QuadVertex a = vertex(edgePoint(angles[i])), b = vertex(edgePoint(angles[i + 1]));
+        QuadVertex q[4] = {mid, a, b, b};
+        _batcher->add(name, effectiveBlend(sprite->getBlendFunc(), texture->hasPremultipliedAlpha()), q);
     }
 }
 

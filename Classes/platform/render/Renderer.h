@@ -129,6 +129,7 @@ private:
     void applyTarget(const Target& target);
     void applyStencilTest();
     void drawKnownNode(Node* node, const AffineTransform& world);
+    void drawRadial(class ProgressTimer* timer, const AffineTransform& world, const Color4B& colour);
 
     bool _ready = false;
     bool _inFrame = false;

@@ -1,10 +1,12 @@
-// match3_headless: runs a short session of the engine without a window and
-// reports what happened. Until the game's own start-up exists it plays a
-// small scene of moving pieces, which exercises timers, actions, call-backs,
-// touches and a fade between scenes.
+// match3_headless: runs a short session without a window and reports what
+// happened. Without --screenshot it plays a small scene of moving pieces,
+// which exercises timers, actions, call-backs, touches and a fade between
+// scenes. With --screenshot it launches the game as the desktop host does,
+// runs it for the given seconds and writes the last frame as a PNG.
 //
 //   match3_headless [--seconds N] [--step S] [--seed K] [--screenshot PATH]
 #include "headless/HeadlessHost.h"
+#include "meta/AppLifecycle.h"
 
 #include "platform/ActionInstant.h"
 #include "platform/ActionInterval.h"
@@ -102,6 +104,21 @@ public:
     int hits = 0;
 };
 
+// Starts the game as a real host would (its launch entry point), lets it run
+// for the asked time and writes the last frame as a PNG.
+int launchAndScreenshot(HeadlessHost& host, const Options& options) {
+    host.setLifecycleHandlers(appDidFinishLaunching, appDidEnterBackground, appWillEnterForeground);
+    host.launch();
+    host.advance(options.seconds);
+    if (!host.screenshot(options.screenshot)) {
+        std::printf("could not write %s (see the log above)\n", options.screenshot.c_str());
+        return 1;
+    }
+    std::printf("headless session: %.2f s of the game after launch; frame written to %s\n", host.elapsed(),
+                options.screenshot.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -113,10 +130,7 @@ int main(int argc, char** argv) {
     hostOptions.pictures = !options.screenshot.empty();
     HeadlessHost host(hostOptions);
     host.setStep(options.step);
-    if (!options.screenshot.empty()) {
-        std::printf("--screenshot %s: pictures need the drawing layer, which is not built yet; no file written\n",
-                    options.screenshot.c_str());
-    }
+    if (!options.screenshot.empty()) return launchAndScreenshot(host, options);
 
     Scene* scene = Scene::create();
     BoardLayer* board = BoardLayer::create();
