@@ -33,6 +33,9 @@ public:
     static constexpr uint32_t kLifePeriodMs = 900000;
     static constexpr int kMinLifeLimit = 5;
     static constexpr unsigned kLastLevel = 150;
+    // What a new installation starts with.
+    static constexpr unsigned kFirstStartCoins = 100;
+    static constexpr unsigned kFirstStartLives = 5;
 
     static DataManager* getInstance();
     static void destroyInstance();

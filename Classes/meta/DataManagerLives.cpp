@@ -168,12 +168,15 @@ void DataManager::takeLife(unsigned count) {
 void DataManager::initLifeWhenFirstLaunch() {
     engine::log("Life Limit=%d", getLifeLimit());
     if (getIsFirstLaunched()) {
-        STORE_TAKE(kCoinItem, std::max(0, STORE_BALANCE(kCoinItem)));
-        STORE_GIVE(kCoinItem, 100);
-        STORE_TAKE(kLifeLimitItem, std::max(0, STORE_BALANCE(kLifeLimitItem)));
-        STORE_GIVE(kLifeLimitItem, kMinLifeLimit);
-        STORE_TAKE(kLifeItem, std::max(0, STORE_BALANCE(kLifeItem)));
-        STORE_GIVE(kLifeItem, 5);
+        // The grant goes through the ordinary coin and life operations, so
+        // the 100 starting coins are a gift like any other: reported to
+        // analytics and announced to the coin counters.
+        takeCurCoins(static_cast<unsigned>(std::max(0, getCurCoinsFromDatanbase())));
+        giveCurCoins(kFirstStartCoins);
+        takeLifeLimit(static_cast<unsigned>(std::max(0, STORE_BALANCE(kLifeLimitItem))));
+        giveLifeLimit(kMinLifeLimit);
+        takeLife(static_cast<unsigned>(std::max(0, STORE_BALANCE(kLifeItem))));
+        giveLife(kFirstStartLives);
     }
     initCurCoins();
 }

@@ -205,3 +205,32 @@ TEST_F(BridgeTest, AWatchedVideoWaitsForItsClaimAcrossRestarts) {
     EXPECT_EQ(VideoReward::earnText(1), "and earn 1 coin .");
     EXPECT_EQ(VideoReward::earnText(5), "and earn 5 coins .");
 }
+
+// The headless host stands in for the phone's Java side from the moment it
+// starts: no test bridge installed here.
+using HostBridgeTest = MetaTest;
+
+TEST_F(HostBridgeTest, CallsReachTheHostAndItsScriptedAnswersComeBack) {
+    RecordingBridge& phone = host().bridge();
+    phone.setAnswers("showRewardedVideo", {NativeValue(false), NativeValue(true)});
+    phone.setAnswer("getSDDirPath", NativeValue(std::string("/storage/emulated/0")));
+    phone.knowMethod("displayInterstitial");
+
+    data()->setFarthest(11);
+    AdUtils::showAdmob();
+    EXPECT_FALSE(PQJniUtils::callJavaWithIntBackBool("showRewardedVideo", 0));  // none ready yet
+    EXPECT_TRUE(PQJniUtils::callJavaWithIntBackBool("showRewardedVideo", 0));
+    EXPECT_EQ(PQJniUtils::callJavaBackString("getSDDirPath", "FileUtils"), "/storage/emulated/0");
+
+    ASSERT_EQ(phone.calls().size(), 4u);
+    EXPECT_EQ(phone.calls()[0].method, "displayInterstitial");
+    EXPECT_EQ(phone.calls()[0].signature, "()V");
+    EXPECT_EQ(phone.callsOf("showRewardedVideo").size(), 2u);
+    EXPECT_EQ(phone.calls()[1].intArgument, 0);
+    EXPECT_EQ(phone.calls()[3].classPath, "com/brevimont/Plumquest/FileUtils");
+
+    // A new run of the game gets a new host side with nothing scripted.
+    restart();
+    EXPECT_FALSE(PQJniUtils::callJavaWithIntBackBool("showRewardedVideo", 0));
+    EXPECT_EQ(host().bridge().calls().size(), 1u);
+}

@@ -6,6 +6,7 @@
 #include "platform/analytics/Analytics.h"
 #include "meta/MetaFixture.h"
 #include "platform/ItemBalanceStore.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefault.h"
 
 namespace {
@@ -41,6 +42,18 @@ std::string lastTime() {
 
 void setLastTime(uint32_t ms) {
     engine::UserDefault::getInstance()->setStringForKey("lastTime", std::to_string(ms));
+}
+
+std::string analyticsLog() {
+    std::ifstream in(analytics::Analytics::logPath());
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::size_t countOf(const std::string& text, const std::string& piece) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++count;
+    return count;
 }
 
 } // namespace
@@ -145,20 +158,33 @@ TEST_F(LivesTest, FirstStartGrantsAreMadeOnceAndReloadTheCoinCache) {
     setBalance("currency_coin", 7);
     setBalance("life_limit", 9);
     setBalance("life_count", 2);
+    int announced = 0;
+    engine::NotificationCenter::getInstance()->addObserver(this, "CoinNumberChanged",
+                                                           [&](engine::Ref*) { ++announced; });
     data()->initLifeWhenFirstLaunch();
     EXPECT_EQ(balance("currency_coin"), 100);
     EXPECT_EQ(balance("life_limit"), 5);
     EXPECT_EQ(balance("life_count"), 5);
     EXPECT_EQ(data()->getCurCoins(), 100u);
-    EXPECT_TRUE(engine::Log::contains("Life Limit="));
+    EXPECT_TRUE(engine::Log::contains("Life Limit=9"));
+    // The starting coins are a gift like any other: announced, and reported
+    // to analytics as a bonus of 100 from source 1.
+    EXPECT_EQ(announced, 2);  // the old coins taken, the 100 given
+    EXPECT_EQ(countOf(analyticsLog(), "\"amount\":100,\"source\":1"), 1u) << analyticsLog();
 
+    // Later launches grant nothing, but still reload the cached count from
+    // the store (which may have been changed underneath it).
     data()->takeCurCoins(40);
     data()->takeLife(1);
     restart();
+    engine::StoreError error;
+    items()->give("currency_coin", 3, error);
     data()->initLifeWhenFirstLaunch();
-    EXPECT_EQ(balance("currency_coin"), 60);
+    EXPECT_EQ(balance("currency_coin"), 63);
     EXPECT_EQ(balance("life_count"), 4);
-    EXPECT_EQ(data()->getCurCoins(), 60u);
+    EXPECT_EQ(data()->getCurCoins(), 63u);
+    EXPECT_EQ(countOf(analyticsLog(), "\"event\":\"bonus\""), 1u) << analyticsLog();
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
 }
 
 TEST_F(LivesTest, StoreFailuresReadAsNoLives) {
