@@ -4,12 +4,14 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "board/LevelChecker.h"
 #include "board/LevelFile.h"
 #include "platform/FileUtils.h"
+#include "support/ScopedSearchPaths.h"
 
 namespace {
 
@@ -19,22 +21,12 @@ namespace {
 // the search path, and puts the search path back afterwards.
 class ShippedLevels : public ::testing::TestWithParam<unsigned> {
 protected:
-    void SetUp() override {
-        auto* files = engine::FileUtils::getInstance();
-        savedRoots_ = files->getResourceRoots();
-        savedPaths_ = files->getSearchPaths();
-        files->setResourceRoots({MATCH3_SOURCE_RESOURCES});
-        files->setSearchPaths({"level"});
-    }
-    void TearDown() override {
-        auto* files = engine::FileUtils::getInstance();
-        files->setResourceRoots(savedRoots_);
-        files->setSearchPaths(savedPaths_);
-    }
+    void SetUp() override { _paths = std::make_unique<ScopedSearchPaths>(std::vector<std::string>{MATCH3_SOURCE_RESOURCES},
+                                                                         std::vector<std::string>{"level"}); }
+    void TearDown() override { _paths.reset(); }
 
 private:
-    std::vector<std::string> savedRoots_;
-    std::vector<std::string> savedPaths_;
+    std::unique_ptr<ScopedSearchPaths> _paths;
 };
 
 std::string joined(const std::vector<std::string>& lines) {

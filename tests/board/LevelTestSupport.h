@@ -3,27 +3,18 @@
 // for the duration of one test, and puts the previous paths back afterwards.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/FileUtils.h"
+#include "support/ScopedSearchPaths.h"
 
 class TestLevelFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        auto* files = engine::FileUtils::getInstance();
-        savedRoots_ = files->getResourceRoots();
-        savedPaths_ = files->getSearchPaths();
-        files->setResourceRoots({MATCH3_TEST_DATA});
-        files->setSearchPaths({"levels"});
-    }
-    void TearDown() override {
-        auto* files = engine::FileUtils::getInstance();
-        files->setResourceRoots(savedRoots_);
-        files->setSearchPaths(savedPaths_);
-    }
+    void SetUp() override { _paths = std::make_unique<ScopedSearchPaths>(std::vector<std::string>{MATCH3_TEST_DATA},
+                                                                         std::vector<std::string>{"levels"}); }
+    void TearDown() override { _paths.reset(); }
 
 private:
-    std::vector<std::string> savedRoots_;
-    std::vector<std::string> savedPaths_;
+    std::unique_ptr<ScopedSearchPaths> _paths;
 };

@@ -5,8 +5,8 @@
 // binary file is kept in the repository.
 #include "platform/FileUtils.h"
 #include "platform/render/SheetCodec.h"
+#include "platform/render/PngWriter.h"
 
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,34 +54,14 @@ private:
 
 // An RGBA PNG of the given size, every pixel the same colour.
 inline std::vector<uint8_t> makePng(int width, int height, uint32_t rgba = 0xff8040ffu) {
-    std::vector<uint8_t> out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return {};
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i + 0] = uint8_t(rgba >> 24);
+        pixels[i + 1] = uint8_t(rgba >> 16);
+        pixels[i + 2] = uint8_t(rgba >> 8);
+        pixels[i + 3] = uint8_t(rgba);
     }
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, png_size_t length) {
-            auto* sink = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
-            sink->insert(sink->end(), data, data + length);
-        },
-        nullptr);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<uint8_t> row(size_t(width) * 4);
-    for (int x = 0; x < width; ++x) {
-        row[size_t(x) * 4 + 0] = uint8_t(rgba >> 24);
-        row[size_t(x) * 4 + 1] = uint8_t(rgba >> 16);
-        row[size_t(x) * 4 + 2] = uint8_t(rgba >> 8);
-        row[size_t(x) * 4 + 3] = uint8_t(rgba);
-    }
-    for (int y = 0; y < height; ++y) png_write_row(png, row.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    return engine::PngWriter::encode(pixels.data(), width, height);
 }
 
 // A picture sheet holding a PNG of the given size.
