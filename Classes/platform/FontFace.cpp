@@ -33,6 +33,9 @@ std::shared_ptr<FT_LibraryRec_> library() {
 
 struct Cache {
     std::map<std::string, std::shared_ptr<const FontFace>> faces;
+    // Every label asks for its font by name; resolving the name walks the
+    // search path on disk, so the answer is kept until the next teardown.
+    std::map<std::string, std::shared_ptr<const FontFace>> byName;
     std::set<std::string> reportedMissing;
     bool registered = false;
 };
@@ -43,6 +46,7 @@ Cache& cache() {
         instance.registered = true;
         Singletons::add("FontFace", [] {
             cache().faces.clear();
+            cache().byName.clear();
             cache().reportedMissing.clear();
             cache().registered = false;
         });
@@ -81,11 +85,15 @@ std::string FontFace::findFontFile(const std::string& fontName) {
 }
 
 std::shared_ptr<const FontFace> FontFace::forName(const std::string& fontName) {
+    Cache& shared = cache();
+    if (auto it = shared.byName.find(fontName); it != shared.byName.end()) return it->second;
     std::string path = findFontFile(fontName);
     if (!path.empty()) {
-        if (auto face = open(path)) return face;
+        if (auto face = open(path)) return shared.byName[fontName] = face;
     }
-    if (cache().reportedMissing.insert(fontName).second)
+    // A missing font is looked for again next time: it may be generated or
+    // installed later in the session.
+    if (shared.reportedMissing.insert(fontName).second)
         log("FontFace: font \"%s\" %s, using %s", fontName.c_str(), path.empty() ? "not found" : "unusable",
             fallbackPath());
     return open(fallbackPath());

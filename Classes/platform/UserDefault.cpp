@@ -95,6 +95,20 @@ bool UserDefault::lookup(const char* key, Stored& out) {
         out = it->second;
         return true;
     }
+    if (auto it = _known.find(std::string_view(key)); it != _known.end()) {
+        if (!it->second) return false;
+        out = *it->second;
+        return true;
+    }
+    if (!readFromFile(key, out)) {
+        _known.emplace(key, std::nullopt);
+        return false;
+    }
+    _known.emplace(key, out);
+    return true;
+}
+
+bool UserDefault::readFromFile(const char* key, Stored& out) {
     _select->reset();
     _select->bindText(1, key);
     const int rc = _select->step();
@@ -280,6 +294,7 @@ bool UserDefault::flush() {
         log("UserDefault: commit of %zu values to %s failed", _pending.size(), _database->path().c_str());
         return false;
     }
+    for (auto& [key, stored] : _pending) _known.insert_or_assign(key, std::move(stored));
     _pending.clear();
     return true;
 }

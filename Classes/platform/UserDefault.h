@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -75,6 +76,7 @@ private:
     };
 
     bool lookup(const char* key, Stored& out);
+    bool readFromFile(const char* key, Stored& out);
     static double realOf(const Stored& stored, double defaultValue);
     void put(const char* key, Stored value);
 
@@ -82,6 +84,11 @@ private:
     std::unique_ptr<SaveStatement> _select;
     std::unique_ptr<SaveStatement> _upsert;
     std::map<std::string, Stored, std::less<>> _pending;
+    // What the file holds, as far as this process has read or written it
+    // (absent keys as nullopt). This process is the file's only writer, and
+    // the game reads its settings on every sound and frame, so a value is
+    // read from the file at most once.
+    std::map<std::string, std::optional<Stored>, std::less<>> _known;
 };
 
 } // namespace engine
