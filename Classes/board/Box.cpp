@@ -6,9 +6,12 @@
 #include "board/BoxBg.h"
 #include "board/BoxEvent.h"
 #include "board/BoxScene.h"
+#include "board/BoxEndPart.h"
+#include "board/BoxSpecialPart.h"
 #include "board/Candy.h"
 #include "elements/BoxClearBombPart.h"
 #include "elements/BoxEffectPart.h"
+#include "elements/TreasureCollector.h"
 #include "meta/DataManager.h"
 #include "platform/Director.h"
 #include "platform/Log.h"
@@ -63,16 +66,44 @@ bool Box::init(const Rect& rect, BoxScene* scene, int unused) {
 
     initBackground();
     initTiles();
+    _movedFlags.assign(_content.size(), 0);
     initPortal();
     initDrop();
 
     _clearBombPart = BoxClearBombPart::create(this);
     addChild(_clearBombPart);
+    installBombCycle();
     _effectPart = BoxEffectPart::create(this);
     addChild(_effectPart);
     _analyzePart = BoxAnalyzePart::create(this);
     addChild(_analyzePart);
+    // A board that no shuffle can make playable leaves the screen before
+    // the failure dialog.
+    _analyzePart->setBoardLeaving([this] { moveToOutside(); });
+    _specialPart = BoxSpecialPart::create(this);
+    addChild(_specialPart);
+    _endPart = BoxEndPart::create(this);
+    addChild(_endPart);
+    // The board comes onto the screen; the play scene waits for
+    // getComeEffectDelay() before it lets the player in.
+    _effectPart->addComeEffect(_boxBg.get(), _comeType, _movingDecorations);
     return true;
+}
+
+void Box::installBombCycle() {
+    // The bomb part starts steps of the move cycle (a clearing pass after a
+    // combination, the refill after the bomb sequence); it reaches them
+    // through these hooks. The bomb part is a child, so the board outlives it.
+    BombCycle cycle;
+    cycle.clearTile = [this](float delay) { after(delay, [this] { clearTile(); }); };
+    cycle.startToNewRepair = [this](float delay) { startToNewRepair(delay); };
+    cycle.setShadowVisible = [this](bool visible) { _scene->setShadowVisible(visible); };
+    cycle.stopTipsTimer = [this] { stopTipsTimer(); };
+    cycle.addTipsTimer = [this] { addTipsTimer(); };
+    cycle.addTreasureGood = [](MyTile* chest, const Vec2& scenePoint, ColorType color, int index) {
+        TreasureCollector::addTreasureGood(chest, scenePoint, color, index);
+    };
+    _clearBombPart->setCycle(std::move(cycle));
 }
 
 Node* Box::getSceneLayer() const { return _scene ? _scene->getBoxLayer() : nullptr; }

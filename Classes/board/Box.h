@@ -3,9 +3,12 @@
 // the background every piece is drawn on, and the level's settings the
 // clearing cycle reads. Built from the current level's file.
 #include <array>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "board/BoardTypes.h"
+#include "board/HintTimer.h"
 #include "board/MyTile.h"
 #include "platform/Node.h"
 #include "platform/Sprite.h"
@@ -16,6 +19,8 @@ class BoxBg;
 class BoxAnalyzePart;
 class BoxClearBombPart;
 class BoxEffectPart;
+class BoxSpecialPart;
+class BoxEndPart;
 class Candy;
 
 class Box : public engine::Node {
@@ -65,6 +70,96 @@ public:
     // What a match next to the cell does to it; returns the seconds it takes.
     float affectTile(MyTile* tile);
 
+    // --- one move ---------------------------------------------------------------
+    // The play scene's swap: refuses while the board is busy or when the two
+    // cells are no neighbours holding free pieces; exchanges the pieces and
+    // analyses the swap. A swap that clears nothing is swapped back (the
+    // board is free again); otherwise the move runs by itself and the screen
+    // hears of it (BoxScene::onSwapAccepted).
+    bool trySwap(MyTile* a, MyTile* b);
+    // The pieces of a and b have been exchanged. True when the swap clears
+    // something; the move's chain then runs on its own. False leaves the
+    // board locked for the caller to swap back and unlock.
+    bool analyzeMatched(MyTile* a, MyTile* b);
+    // The chain of one move or cascade, in order.
+    void clearAllSurroundings(float delay);
+    void genAllObstructWithDelay();
+    void checkIsDirtyFruit();
+    void clearTile();
+    void clearWithDelay(MyTile* tile, float seconds);
+    void startToNewRepair(float delay);
+    void startCheckFallEnd();
+    void checkFallEnd(float dt);
+    bool checkIsAllFallEnd() const;
+    // The settle check once every piece has landed.
+    void haveMore();
+    void addTileToReadyToRemove(MyTile* tile);
+    // The board-wide scan for runs (the analysis part does the counting).
+    void checkRowMatchCount();
+    void checkColMatchCount();
+    // The cells of the dirty treat's runs of three or more that are being cleared.
+    TileSet getMatchedTileByTile(MyTile* tile) const;
+    int getComboCount() const { return _comboCount; }
+    // No step of a move is pending: nothing is locked and nothing falls.
+    bool isIdle() const;
+
+    // --- falling and refilling ----------------------------------------------------
+    // One whole refill: computed step by step, then every piece plays its path.
+    void newRepair();
+    bool candyFallAndMoveOnce();
+    bool candyFallOnce();
+    bool newAddNewCandy();
+    bool checkCanFall(MyTile* tile);
+    bool checkCanFallAndMove(MyTile* tile);
+    MyTile* getTileUpper(const MyTile* tile) const;
+    MyTile* getTileLower(const MyTile* tile) const;
+    // The paired cell of a portal, nullptr when the cell is none.
+    MyTile* findPortalIn(const MyTile* portalOut) const;
+    MyTile* findPortalOut(const MyTile* portalIn) const;
+    bool checkColNeedFall(const MyTile* tile) const;
+    bool checkColFirm(const MyTile* tile) const;
+    bool checkNeedThroughAir(const MyTile* tile) const;
+    std::vector<MyTile*> getAllCanAddEntrance() const;
+    CandyType getDropType() const;
+    int getDropsWaitToFall() const;
+    // Works out this move's drops and mice once; later calls in the same
+    // move add nothing. True when drops are to be made.
+    bool isShouldGenDrop();
+    int getStepIndex() const { return _stepIndex; }
+    int getMiceToCreate() const { return _miceToCreate; }
+    int getDropsToCreate() const { return _dropsToCreate; }
+    // Moves the board has accepted (drop generation counts them).
+    int getMoveCount() const { return _moveCount; }
+
+    // --- hints, the board's own mechanics, the end of a level --------------------------
+    // The idle hint: the pieces of the hint cells hop every 2 s.
+    void addTipsTimer();
+    void stopTipsTimer();
+    void onTimerTick(float dt);
+    bool isTipsTimerRunning() const { return _hintTimer.isRunning(); }
+    bool isHaveAnyMatched();
+    bool checkSpecialAction();
+    bool checkCompleteLevel() const;
+    void clearBombInBox();
+    void clearTileBySeq();
+    void crazyMode(float dt);
+    void completeLevel();
+    // The treats' celebration of a won level; returns its seconds.
+    float celebrate();
+    // The board and its decorations leave the screen.
+    void moveToOutside();
+    // A colour pie next to a match, a chest next to a match: the seconds the
+    // board waits for them.
+    float collectPieNextToMatch(MyTile* pie);
+    float collectTreasureNextToMatch(MyTile* chest);
+    // A completed pie in the ready-to-remove set: its cell and the seconds
+    // before its wave starts (0: none).
+    float checkHasColorPieReadyToRemove(int& x, int& y);
+    // Seconds until the last good collected by a chest has landed.
+    float getTreasureFlightTime() const;
+    // Puts every piece back on its cell's centre, upright and unscaled.
+    void resetAllCandysPos();
+
     // --- machines -------------------------------------------------------------
     // A match was made next to the machine on this cell.
     void machineChanged(MyTile* tile);
@@ -86,6 +181,11 @@ public:
     void setIsLocked(bool v) { _isLocked = v; }
     void lock() { _isLocked = true; }
     void unlock() { _isLocked = false; }
+    // Counted locks: every newLock needs its newUnlock before the board is
+    // free again. The name only says who asked.
+    void newLock(const std::string& name);
+    void newUnlock(const std::string& name);
+    int getLockCount() const { return _lockCount; }
     GameState getGameState() const { return _gameState; }
     void setGameState(GameState v) { _gameState = v; }
     int getScore() const { return _score; }
@@ -135,6 +235,8 @@ public:
     BoxAnalyzePart* getAnalyzePart() const { return _analyzePart; }
     BoxClearBombPart* getClearBombPart() const { return _clearBombPart; }
     BoxEffectPart* getEffectPart() const { return _effectPart; }
+    BoxSpecialPart* getSpecialPart() const { return _specialPart; }
+    BoxEndPart* getEndPart() const { return _endPart; }
 
     // Puts a new piece on a cell's centre in the background (depth 3) and
     // makes it the cell's piece.
@@ -159,6 +261,23 @@ protected:
 
 private:
     void initBackground();
+    void installBombCycle();
+    // Runs `step` after `delay` seconds on this node; at once for 0.
+    void after(float delay, std::function<void()> step);
+    void afterSwapAccepted();
+    // The per-move bookkeeping when the board accepts a swap.
+    void startMoveBookkeeping();
+    // Hands a piece from one cell to the next one along its fall.
+    void handOver(MyTile* from, MyTile* to);
+    bool isMoved(const MyTile* tile) const;
+    void markMoved(MyTile* tile);
+    // What enters at entrance E in this step.
+    void addNewCandyAt(MyTile* entrance);
+    CandyType drawOrdinaryKind();
+    // Bombs the clearing pass can still take off the board.
+    bool isRemovableBomb(const MyTile* tile) const;
+    int getMiceInBox() const;
+    size_t indexOf(const MyTile* tile) const { return size_t(tile->getX() + tile->getY() * _width); }
     // A cell list entry naming a cell of the board, else nullptr and a log
     // line naming the key.
     MyTile* cellFromList(const std::vector<int>& entry, const char* key, size_t needed) const;
@@ -213,7 +332,27 @@ private:
     ComeType _comeType = ComeSlide;
     bool _gingerbreadCleared = false;
     bool _observing = false;
+    // The move cycle.
+    int _comboCount = 1;
+    bool _firstPass = true;
+    MyTile* _pieTile = nullptr;
+    bool _fallCheckRunning = false;
+    bool _bonusStarted = false;
+    HintTimer _hintTimer{this};
+    // The refill.
+    int _stepIndex = 0;
+    float _entryDelay = 0;
+    std::vector<MyTile*> _waitingTiles;
+    std::vector<MyTile*> _movedTiles;
+    std::vector<char> _movedFlags;  // by cell index
+    bool _moveCounted = false;      // this move's drops and mice are worked out
+    int _dropsToCreate = 0;
+    int _miceToCreate = 0;
+    int _miceMissing = 0;
+    int _moveCount = 0;
     BoxAnalyzePart* _analyzePart = nullptr;      // child
     BoxClearBombPart* _clearBombPart = nullptr;  // child
     BoxEffectPart* _effectPart = nullptr;        // child
+    BoxSpecialPart* _specialPart = nullptr;      // child
+    BoxEndPart* _endPart = nullptr;              // child
 };

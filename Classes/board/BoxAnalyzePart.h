@@ -7,6 +7,7 @@
 // its length into its cells, and the bombs are placed inside the runs. Both
 // fill the board's ready-to-remove and affected sets and queue the bombs to
 // create; the queue is emptied by addGenBomb while the board refills.
+#include <functional>
 #include <vector>
 
 #include "board/BoardTypes.h"
@@ -14,6 +15,7 @@
 #include "platform/Ref.h"
 
 class Box;
+class Candy;
 class MyTile;
 
 // What a swap turned out to be.
@@ -87,9 +89,88 @@ public:
     // A cleared cell without an obstacle hits the cells around it.
     void addNeighboursToAffect(MyTile* tile);
 
+    // --- possible moves and hints ------------------------------------------------------
+    // Finds one swap that clears something and makes its cells the hint
+    // (the board's ready-to-remove set), starting the hint timer; without
+    // one the shuffle starts and the answer is false.
+    bool isHaveAnyMatched();
+    bool isHaveAnyMatchedInner();
+    // The same search with nothing else: no lock, no timer, no shuffle.
+    bool simulateHaveAnyMatched();
+    // The pieces of a and b are already exchanged: does a line (or a bomb
+    // pair) clear through one of them? Puts what clears into the hint.
+    bool isExistMatchedByChangeTwoTilesInner(MyTile* a, MyTile* b);
+    // A run of three or more of the cell's colour anywhere in its row, else
+    // its column (the run need not contain the cell); the run becomes the hint.
+    bool isMatchedAtTile(MyTile* tile);
+    // A ready-made line or a ready bomb pair between free neighbours.
+    bool isMatchedAtCurBox();
+    // Would a piece of this kind at (x, y) complete a line with the two
+    // cells below it or the two to its left?
+    bool isMatchedForeCandy(CandyType kind, int x, int y) const;
+
+    // --- the shuffle --------------------------------------------------------------------
+    static constexpr int kCheckAttempts = 1000;
+    static constexpr int kShuffleAttempts = 2000;
+    static constexpr int kPickLimit = 1000;
+    static constexpr int kBannerDepth = 25;
+    static constexpr int kSwirlDepth = 13;
+    static constexpr float kResortDelay = 0.8f;
+    static constexpr float kGatherSeconds = 0.6f;
+    static constexpr float kChangeDelay = 0.8f;
+    static constexpr float kScatterSeconds = 0.6f;
+    static constexpr float kSettleDelay = 0.85f;
+    static constexpr float kSwirlSeconds = 0.6f;
+    static constexpr float kSwirlTurn = 600.0f;
+    static constexpr float kBannerMove = 1.0f;
+    static constexpr float kBannerHold = 0.5f;
+
+    // A cell whose piece a shuffle may move.
+    bool candyCanResort(const MyTile* tile) const;
+    // The movable cells in content order.
+    std::vector<MyTile*> getResortTiles() const;
+    // No move left: make sure a playable board exists, then show the banner
+    // and shuffle the pieces on screen.
+    void startShuffle();
+    // Shuffles the pieces' data until the board has a move and no ready-made
+    // line. False when it gave up, the level then fails.
+    bool checkGameOverInner();
+    // The visible shuffle: the pieces gather at the screen's centre...
+    void resortTilesInner();
+    // ...are given new cells at random...
+    void randomChangeTiles(const std::vector<MyTile*>& cells);
+    // ...until the arrangement is playable, then fly to them.
+    void goToNewPos(const std::vector<MyTile*>& cells);
+    void onAfterGoToNewPos();
+    // The "shuffle" banner that drops in from above the screen.
+    void addShuffleBanner();
+    bool isShuffling() const { return _shuffling; }
+    int getShuffleAttempts() const { return _shuffleAttempts; }
+    // How the board leaves the screen when no playable board exists.
+    void setBoardLeaving(std::function<void()> leave) { _boardLeaving = std::move(leave); }
+
     BoxAnalyzePart() = default;
 
 private:
+    // The move search; `simulate` leaves the lock, the timer and the
+    // shuffle alone.
+    bool findMove(bool simulate);
+    bool isBombPair(const MyTile* a, const MyTile* b) const;
+    // The run a swap of a and b would clear, as hopping pieces: the moving
+    // piece is shown where it stands now.
+    void pointHintAtMovingPiece(MyTile* a, MyTile* b);
+    // One pass of the data shuffle that avoids lines below and to the left.
+    void shuffleAvoidingLines(const std::vector<MyTile*>& cells);
+    // Exchanges the pieces of the cells in a random order; returns that order.
+    std::vector<MyTile*> permute(const std::vector<MyTile*>& cells);
+    bool isPlayableArrangement();
+    // Puts back the playable arrangement the check found, when the pieces
+    // are still the same ones.
+    bool restorePlayableArrangement(const std::vector<MyTile*>& cells);
+    void flyToCells(const std::vector<MyTile*>& cells);
+    void failNoPlayableBoard(bool settle);
+    void after(float delay, std::function<void()> step);
+
     // Adds the cells of a run to remove.
     void removeRun(int x, int y, int dx, int dy, int length);
     // How many cells after (x, y), stepping by (dx, dy), match `color`.
@@ -104,4 +185,11 @@ private:
 
     Box* _box = nullptr;  // the owner; not retained
     std::vector<GenBombEntry> _genBombQueue;
+    int _shuffleAttempts = 0;
+    bool _shuffling = false;
+    std::function<void()> _boardLeaving;
+    // The playable arrangement checkGameOverInner found, piece by cell. Not
+    // owned: the cells hold the pieces, and a piece is only ever compared
+    // against the ones still on the cells before it is used.
+    std::vector<std::pair<MyTile*, Candy*>> _playable;
 };

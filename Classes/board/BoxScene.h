@@ -7,6 +7,7 @@
 // "nothing left"), so a screen that only shows a board — a benchmark, a
 // preview — need not care about moves, praise or dialogs.
 #include "board/BoardTypes.h"
+#include "platform/Geometry.h"
 
 namespace engine {
 class Node;
@@ -40,6 +41,9 @@ public:
     virtual void setMovesLeft(int moves) { (void)moves; }
     // Seconds left in the timed modes.
     virtual float getTimeLeft() const { return 0; }
+    // Where the goal board (the moves counter) sits in the board layer's
+    // space: the end-of-level bonus sends its stars from there.
+    virtual engine::Vec2 getGoalBoardPosition() const { return engine::Vec2(384, 965); }
 
     // --- the end of a level -----------------------------------------------
     // The targets are met and the board has finished its bonus.

@@ -319,6 +319,16 @@ void Candy::explode() {
 void Candy::fall() {
     if (_fallActions.empty())
         return;
+    // A piece still bouncing from its last landing stands on its bottom
+    // edge; the new path starts from its centre.
+    if (getActionByTag(kTagLanding)) {
+        stopActionByTag(kTagLanding);
+        if (getAnchorPoint().y == 0.0f) {
+            setAnchorPoint(Vec2(0.5f, 0.5f));
+            setPositionY(getPositionY() + getContentSize().height / 2);
+        }
+        setScale(1.0f);
+    }
     _isFallCompleted = false;
     std::vector<FiniteTimeAction*> path{DelayTime::create(0.05f)};
     for (const auto& move : _fallActions)

@@ -74,6 +74,7 @@ float BoxEffectPart::addCrushTimeEffect() {
         const float wait = float(k) / 12;
 
         Sprite* letter = Sprite::createWithSpriteFrameName(kCrushLetters[k]);
+        letter->setName(kCrushLetters[k]);
         letter->setPosition(screen.at(0.5f, 0.15f));
         letter->setScale(0);
         target->addChild(letter, kBannerDepth);
@@ -124,6 +125,7 @@ void BoxEffectPart::addPassedBanner() {
                            {"play_scene_done.png", Vec2(0, 0.5f), screen.origin.x + screen.size.width, -half}};
     for (const Half& h : halves) {
         Sprite* word = Sprite::createWithSpriteFrameName(h.frame);
+        word->setName(h.frame);
         word->setAnchorPoint(h.anchor);
         word->setPosition(h.x, centreY);
         target->addChild(word, kBannerDepth);
@@ -143,6 +145,7 @@ void BoxEffectPart::addPassedGlow() {
         return;
     const Screen screen = visibleScreen();
     Sprite* glow = Sprite::createWithSpriteFrameName("got_bonus_round.png");
+    glow->setName("got_bonus_round.png");
     glow->setScale(0);
     glow->setPosition(screen.at(0.5f, 0.5f));
     target->addChild(glow, kGlowDepth);

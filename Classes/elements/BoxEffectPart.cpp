@@ -66,6 +66,7 @@ void BoxEffectPart::addTimeBombEffect(Candy* candy) {
         ScaleTo::create(0, 0), RemoveSelf::create()));
 
     Sprite* flash = Sprite::createWithSpriteFrameName("rectbomb_effect1.png");
+    flash->setName("rectbomb_effect1.png");
     flash->setScale(0);
     flash->setPosition(start + Vec2(0, rise));
     target->addChild(flash, kFinishPieceDepth);

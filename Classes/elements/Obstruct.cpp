@@ -46,6 +46,7 @@ bool Obstruct::init(ObstructType type, ColorType color) {
     _influencedCount = 0;
     _canBeInfluenced = true;
     _treasureLeft = kTreasureGoods;
+    initPie();
 
     const Size size = getContentSize();
     if (type == ObstructMachine6) {
@@ -175,9 +176,6 @@ void Obstruct::setInfluencedCount(int count) {
     _influencedCount = count;
 }
 
-void Obstruct::setTreasureLeft(int left) {
-    _treasureLeft = left;
-}
 
 void Obstruct::setColorType(ColorType color) {
     _colorType = color;

@@ -23,11 +23,33 @@
 #include "platform/Scene.h"
 #include "platform/SpriteFrameCache.h"
 
-// The play scene as the board sees it: the scene itself holds the board.
+// The play scene as the board sees it: the scene itself holds the board,
+// and every call the board makes into the screen is written down.
 class FakeBoxScene : public engine::Scene, public BoxScene {
 public:
     ENGINE_CREATE_FUNC(FakeBoxScene)
     engine::Node* getBoxLayer() override { return this; }
+
+    void onSwapAccepted(int readyToEat) override { acceptedSwaps.push_back(readyToEat); }
+    void setShadowVisible(bool visible) override { shadow.push_back(visible); }
+    void checkOrderComplete() override { ++orderChecks; }
+    void showPraise(int combo) override { praise.push_back(combo); }
+    void stopPraiseEffects() override { ++praiseStopped; }
+    int getMovesLeft() const override { return movesLeft; }
+    void setMovesLeft(int moves) override { movesLeft = moves; }
+    float getTimeLeft() const override { return timeLeft; }
+    void showLevelComplete() override { endings.push_back("complete"); }
+    void showOutOfMoves() override { endings.push_back("outOfMoves"); }
+    void showLevelFailed(FailType reason) override { endings.push_back("failed " + std::to_string(int(reason))); }
+
+    std::vector<int> acceptedSwaps;
+    std::vector<bool> shadow;
+    int orderChecks = 0;
+    std::vector<int> praise;
+    int praiseStopped = 0;
+    int movesLeft = 0;
+    float timeLeft = 0;
+    std::vector<std::string> endings;
 };
 
 struct BoardEvent {
