@@ -269,6 +269,7 @@ private:
     void startMoveBookkeeping();
     // Hands a piece from one cell to the next one along its fall.
     void handOver(MyTile* from, MyTile* to);
+    void startPath(Candy* piece);
     bool isMoved(const MyTile* tile) const;
     void markMoved(MyTile* tile);
     // What enters at entrance E in this step.

@@ -447,9 +447,9 @@ void Box::stopTipsTimer() { _hintTimer.stop(); }
 void Box::onTimerTick(float) { _hintTimer.onTick(); }
 
 bool Box::isHaveAnyMatched() {
-    // The move search and the shuffle (_analyzePart->isHaveAnyMatched) join
-    // once the board tests' small boards keep a move; until then every
-    // settled board counts as playable and only the hint timer runs.
+    // Until the move search and the shuffle (_analyzePart->isHaveAnyMatched)
+    // take over here, a settled board counts as playable and only the hint
+    // timer runs.
     addTipsTimer();
     return true;
 }

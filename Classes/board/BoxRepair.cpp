@@ -140,6 +140,12 @@ void Box::markMoved(MyTile* tile) {
     _movedTiles.push_back(tile);
 }
 
+void Box::startPath(Candy* piece) {
+    // A piece that stood still for the first steps waits them out in one go.
+    if (piece->getFallActions().empty() && piece->getWaitingTime() > 0)
+        piece->getFallActions().emplace_back(DelayTime::create(kCellStep * float(piece->getWaitingTime())));
+}
+
 void Box::handOver(MyTile* from, MyTile* to) {
     Candy* piece = from->getCandy();
     piece->setIsFalling(true);
@@ -162,6 +168,7 @@ bool Box::checkCanFall(MyTile* tile) {
         if (MyTile* out = findPortalOut(tile)) {
             if (!isEmptyFreeCell(out))
                 return false;
+            startPath(piece);
             path.emplace_back(Place::create(convertToPosition(out->getX(), out->getY()) + Vec2(0, kCell)));
             path.emplace_back(MoveBy::create(kCellStep, Vec2(0, -kCell)));
             handOver(tile, out);
@@ -185,6 +192,7 @@ bool Box::checkCanFall(MyTile* tile) {
     }
     if (!isEmptyFreeCell(target))
         return false;
+    startPath(piece);
     if (jump)
         path.emplace_back(Place::create(convertToPosition(target->getX(), target->getY()) + Vec2(0, kCell)));
     path.emplace_back(MoveBy::create(kCellStep, Vec2(0, -kCell)));
@@ -207,6 +215,7 @@ bool Box::checkCanFallAndMove(MyTile* tile) {
         MyTile* target = freeBelow(side);
         if (!target || !checkColNeedFall(target))
             continue;
+        startPath(tile->getCandy());
         tile->getCandy()->getFallActions().emplace_back(MoveBy::create(kCellStep, Vec2(side * kCell, -kCell)));
         handOver(tile, target);
         return true;
@@ -260,7 +269,10 @@ void Box::newRepair() {
                 if (!tile->hasPiece() || isMoved(tile.get()))
                     continue;
                 Candy* piece = tile->getCandy();
-                piece->getFallActions().emplace_back(DelayTime::create(kCellStep));
+                // Waits before a piece's first move are queued when it
+                // moves (startPath); most pieces never do.
+                if (!piece->getFallActions().empty())
+                    piece->getFallActions().emplace_back(DelayTime::create(kCellStep));
                 piece->setFallDelay(piece->getFallDelay() + kCellStep);
                 piece->setWaitingTime(piece->getWaitingTime() + 1);
             }
@@ -281,6 +293,12 @@ void Box::newRepair() {
             continue;
         Candy* piece = tile->getCandy();
         piece->removeEmptyAction(kCellStep);
+        if (piece->getFallActions().empty()) {
+            // It never moved: nothing to play, nothing left to wait for.
+            piece->setFallDelay(0);
+            piece->setWaitingTime(0);
+            continue;
+        }
         piece->fall();
     }
 }
