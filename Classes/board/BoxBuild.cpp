@@ -10,6 +10,7 @@
 #include "board/PieceNames.h"
 #include "elements/CoverItem.h"
 #include "elements/Obstruct.h"
+#include "elements/TreasureBox.h"
 #include "meta/DataManager.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -99,6 +100,12 @@ void Box::initTiles() {
                     _boxBg->addChild(item, kObstructDepth);
                     tile->setObstruct(item);
                     tile->setObstructType(static_cast<ObstructType>(obstacle));
+                    // A chest shows how many goods it still wants; the display
+                    // lives in the scene layer so it draws over the pieces, and
+                    // moves with the board.
+                    if (obstacle == ObstructTreasure)
+                        if (TreasureBox* display = TreasureBox::createForChest(tile))
+                            addDecoration(display, centre, TreasureBox::kSceneDepth);
                 } else {
                     // Kinds without a picture cannot stand on the board.
                     log("Box: obstacle %d at (%d, %d) cannot be placed; the cell stays free", obstacle, x, y);

@@ -337,7 +337,12 @@ void Box::haveMore() {
 
     checkRowMatchCount();
     checkColMatchCount();
-    _analyzePart->checkAndGenBomb();
+    // While the bombs left are set off after the level's last move, lines
+    // the refill makes still clear but form no bombs: every new bomb would
+    // be one more bomb left, and on a board of few colours the clearing
+    // could go on for ever.
+    if (_gameState != GameStateClearingBombs && _gameState != GameStateSettling)
+        _analyzePart->checkAndGenBomb();
     // Drops that reached an exit leave the board now.
     for (const RefPtr<MyTile>& tile : _content)
         if (tile->getItemType() == ItemDrop && tile->getTileType() == TileExit && tile->getCandy())
@@ -446,13 +451,9 @@ void Box::stopTipsTimer() { _hintTimer.stop(); }
 
 void Box::onTimerTick(float) { _hintTimer.onTick(); }
 
-bool Box::isHaveAnyMatched() {
-    // Until the move search and the shuffle (_analyzePart->isHaveAnyMatched)
-    // take over here, a settled board counts as playable and only the hint
-    // timer runs.
-    addTipsTimer();
-    return true;
-}
+// True with the hint ready and the board free; false while a shuffle (or
+// the lost level it gave up on) holds the board.
+bool Box::isHaveAnyMatched() { return _analyzePart->isHaveAnyMatched(); }
 
 // --- the board's own mechanics ----------------------------------------------------------------
 

@@ -135,7 +135,10 @@ void Box::addNewCandyAt(MyTile* entrance) {
         return;
     if (kind == CandyTimeBomb)
         piece->setLeftTime(_timeBombRefill);
-    if (ordinary && _randomBombsOn && !isBombProofCandy(kind)) {
+    // Random bombs are a help during play only: once the last move is
+    // made, every bomb left is set off and the board refills, so new bombs
+    // dropping in then would keep the level from ever settling.
+    if (ordinary && _randomBombsOn && _gameState == GameStatePlaying && !isBombProofCandy(kind)) {
         const uint32_t odds = 2 * uint32_t(_colours.size() + _extraDropKinds.size() + 1);
         if (Random::next32() % odds == 0)
             piece->changeToBomb(kRandomBombs[Random::next32() % std::size(kRandomBombs)], true);

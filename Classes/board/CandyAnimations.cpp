@@ -35,6 +35,7 @@ std::string format(const char* pattern, int a, int b) {
 // the cache.
 std::vector<SpriteFrame*> framesOf(const std::vector<std::string>& names) {
     std::vector<SpriteFrame*> frames;
+    frames.reserve(names.size());
     auto* cache = SpriteFrameCache::getInstance();
     for (const std::string& name : names)
         if (SpriteFrame* frame = cache->getSpriteFrameByName(name))
@@ -195,9 +196,13 @@ void Candy::disappear(bool withEffect) {
         burst->setPosition(getPosition());
         burst->setScale(1.4f);
         board->addChild(burst, 4);
-        std::vector<std::string> names;
-        for (int i = 0; i < 15; ++i)
-            names.push_back(format("candy_explode%d.png", i));
+        // Every cleared treat plays this burst: its frame names are built once.
+        static const std::vector<std::string> names = [] {
+            std::vector<std::string> list;
+            for (int i = 0; i < 15; ++i)
+                list.push_back(format("candy_explode%d.png", i));
+            return list;
+        }();
         burst->runAction(Sequence::create(flipBook(names, 0.05f), RemoveSelf::create()));
     }
     _fallActions.clear();

@@ -1,15 +1,42 @@
 #include "board/MyTile.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string>
 
 #include "board/BoxEvent.h"
 #include "board/Candy.h"
 #include "elements/CoverItem.h"
 #include "elements/Obstruct.h"
 #include "meta/DataManager.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Sprite.h"
 
 using engine::Vec2;
+
+namespace {
+
+// Several of these go out for every cleared piece, so the texts are made
+// without printf: the same "%d" and "%f" spellings, from std::to_chars.
+std::string decimalText(int value) {
+    char text[16];
+    auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+std::string fixedText(float value) {
+    char text[64];
+    auto result = std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, 6);
+    if (result.ec != std::errc())
+        return BoxEvent::floatText(value);
+    return std::string(text, result.ptr);
+}
+
+bool anyoneListensTo(const char* name) {
+    return engine::NotificationCenter::getInstance()->hasObservers(name);
+}
+
+} // namespace
 
 MyTile* MyTile::create(const Vec2& position, TileType tileType) {
     return engine::createAutoreleased<MyTile>(position, tileType);
@@ -117,21 +144,25 @@ void MyTile::updateCollectionSum(int kind, int type, const Vec2& worldPoint) {
     int asked = kind == KindBomb ? collectedBombType(static_cast<BombType>(type)) : type;
     if (!DataManager::getInstance()->isCandyInTarget(kind, asked))
         return;
+    if (!anyoneListensTo("CollectionSumChanged"))
+        return;
     BoxEvent::post("CollectionSumChanged", {
-                                               {"collectionKind", BoxEvent::intText(kind)},
-                                               {"collectionType", BoxEvent::intText(type)},
-                                               {"collectionPositionX", BoxEvent::floatText(worldPoint.x)},
-                                               {"collectionPositionY", BoxEvent::floatText(worldPoint.y)},
+                                               {"collectionKind", decimalText(kind)},
+                                               {"collectionType", decimalText(type)},
+                                               {"collectionPositionX", fixedText(worldPoint.x)},
+                                               {"collectionPositionY", fixedText(worldPoint.y)},
                                            });
 }
 
 void MyTile::updateScore(int points, const Vec2& worldPoint) {
     DataManager* data = DataManager::getInstance();
     data->setCurLevelScore(data->getCurLevelScore() + static_cast<float>(points));
+    if (!anyoneListensTo("ScoreChanged"))
+        return;
     BoxEvent::post("ScoreChanged", {
-                                       {"score", BoxEvent::intText(points)},
-                                       {"collectionPositionX", BoxEvent::floatText(worldPoint.x)},
-                                       {"collectionPositionY", BoxEvent::floatText(worldPoint.y)},
+                                       {"score", decimalText(points)},
+                                       {"collectionPositionX", fixedText(worldPoint.x)},
+                                       {"collectionPositionY", fixedText(worldPoint.y)},
                                    });
 }
 

@@ -14,14 +14,6 @@ namespace {
 // since progress travels as a float fraction of it.
 double endTolerance(double duration) { return kActionTimeEpsilon * std::max(1.0, duration); }
 
-std::vector<FiniteTimeAction*> withoutNulls(const std::vector<FiniteTimeAction*>& actions)
-{
-    std::vector<FiniteTimeAction*> parts;
-    for (FiniteTimeAction* action : actions)
-        if (action) parts.push_back(action);
-    return parts;
-}
-
 template <class T>
 std::vector<FiniteTimeAction*> clonedParts(const std::vector<RefPtr<T>>& parts)
 {
@@ -75,7 +67,10 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions)
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions)
 {
     double total = 0;
-    for (FiniteTimeAction* action : withoutNulls(actions)) {
+    _actions.reserve(actions.size());
+    _ends.reserve(actions.size());
+    for (FiniteTimeAction* action : actions) {
+        if (!action) continue;
         _actions.emplace_back(action);
         total += action->getDuration();
         _ends.push_back(total);
@@ -140,7 +135,9 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions)
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions)
 {
     float longest = 0;
-    for (FiniteTimeAction* action : withoutNulls(actions)) {
+    _actions.reserve(actions.size());
+    for (FiniteTimeAction* action : actions) {
+        if (!action) continue;
         _actions.emplace_back(action);
         longest = std::max(longest, action->getDuration());
     }

@@ -32,9 +32,12 @@ void AutoreleasePool::destroyInstance() {
 void AutoreleasePool::addObject(Ref* object) { _objects.push_back(object); }
 
 void AutoreleasePool::clear() {
-    std::vector<Ref*> draining;
+    std::vector<Ref*> draining = std::move(_spare);
+    draining.clear();
     draining.swap(_objects);
     for (Ref* object : draining) object->release();
+    draining.clear();
+    _spare = std::move(draining);
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

@@ -21,6 +21,9 @@ public:
 
 private:
     std::vector<Ref*> _objects;
+    // The buffer of the last drain, kept so that each frame's queue reuses
+    // its capacity instead of growing from nothing again.
+    std::vector<Ref*> _spare;
 };
 
 } // namespace engine

@@ -114,6 +114,12 @@ bool NotificationCenter::hasObserver(const void* target, const std::string& name
     return find(target, name) != nullptr;
 }
 
+bool NotificationCenter::hasObservers(const std::string& name) const {
+    for (const auto& observer : _observers)
+        if (!observer->removed && observer->name == name) return true;
+    return false;
+}
+
 std::size_t NotificationCenter::observerCount() const {
     return static_cast<std::size_t>(
         std::count_if(_observers.begin(), _observers.end(), [](const auto& o) { return !o->removed; }));

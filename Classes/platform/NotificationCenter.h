@@ -34,6 +34,9 @@ public:
     void postNotification(const std::string& name, Ref* object);
 
     bool hasObserver(const void* target, const std::string& name) const;
+    // Whether a post of `name` would reach anyone: lets a poster skip
+    // building a payload nobody reads.
+    bool hasObservers(const std::string& name) const;
     std::size_t observerCount() const;
 
 private:

@@ -3,11 +3,14 @@
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
 #include "platform/PlistReader.h"
+#include "platform/Singletons.h"
 #include "platform/TextureCache.h"
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 namespace engine {
 
@@ -25,6 +28,37 @@ Color4F colour(const ValueMap& map, const std::string& prefix, const Color4F& fa
 }
 
 float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+
+// Effects are created by the dozen in a single move, always from the same
+// few files: each file is read and parsed once, by its resolved path (so a
+// change of search paths still finds the right file), until teardown.
+struct Description {
+    ValueMap dictionary;
+    std::string directory;
+};
+
+std::unordered_map<std::string, std::shared_ptr<const Description>>& descriptions() {
+    static std::unordered_map<std::string, std::shared_ptr<const Description>> cache;
+    return cache;
+}
+
+std::shared_ptr<const Description> describe(const std::string& plistFile, std::string& error) {
+    std::string full = FileUtils::getInstance()->fullPathForFilename(plistFile);
+    auto& cache = descriptions();
+    if (!full.empty())
+        if (auto hit = cache.find(full); hit != cache.end()) return hit->second;
+    auto dictionary = PlistReader::readFile(plistFile, error);
+    if (!dictionary) return nullptr;
+    auto slash = full.find_last_of('/');
+    auto description = std::make_shared<Description>(
+        Description{std::move(*dictionary), full.substr(0, slash == std::string::npos ? 0 : slash + 1)});
+    if (!full.empty()) {
+        if (!Singletons::isRegistered("ParticleDescriptions"))
+            Singletons::add("ParticleDescriptions", [] { descriptions().clear(); });
+        cache.emplace(full, description);
+    }
+    return description;
+}
 
 unsigned nextSeed() {
     static unsigned counter = 0x2545F491u;
@@ -71,15 +105,13 @@ void ParticleSystem::setTotalParticles(unsigned count) {
 
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
     std::string error;
-    auto dictionary = PlistReader::readFile(plistFile, error);
-    if (!dictionary) {
+    auto description = describe(plistFile, error);
+    if (!description) {
         log("ParticleSystem: cannot read \"%s\": %s", plistFile.c_str(), error.c_str());
         return false;
     }
     _plistFile = plistFile;
-    std::string full = FileUtils::getInstance()->fullPathForFilename(plistFile);
-    std::string directory = full.substr(0, full.find_last_of('/') == std::string::npos ? 0 : full.find_last_of('/') + 1);
-    return initWithDictionary(*dictionary, directory);
+    return initWithDictionary(description->dictionary, description->directory);
 }
 
 bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& directory) {

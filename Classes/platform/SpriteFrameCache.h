@@ -15,6 +15,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -57,9 +59,10 @@ private:
     std::string listKey(const std::string& plist) const;
     std::string texturePathFor(const std::string& plist, const ValueMap& list) const;
 
-    std::map<std::string, RefPtr<SpriteFrame>> _frames;
+    // Looked up by name for every sprite and flip-book frame: hashed.
+    std::unordered_map<std::string, RefPtr<SpriteFrame>> _frames;
     std::map<std::string, std::set<std::string>> _namesByList;
-    std::set<std::string> _reportedMissing;
+    std::unordered_set<std::string> _reportedMissing;
 };
 
 } // namespace engine

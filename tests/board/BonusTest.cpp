@@ -128,7 +128,7 @@ TEST_F(BonusTest, TimedLevelsConvertNothingAndSettle) {
 // board hands its end-of-level steps to its BoxEndPart.
 class BonusThroughBoardTest : public CycleFixture {};
 
-TEST_F(BonusThroughBoardTest, DISABLED_WonLevelWithMovesLeftEndsWithTheCompleteDialog) {
+TEST_F(BonusThroughBoardTest, WonLevelWithMovesLeftEndsWithTheCompleteDialog) {
     Picture p;
     p.pieces = {"RYBGPK", "BGPKRY", "PKRYBG", "RYBGPK", "BGPKRY", "PKRYBG"};
     p.cells = {"EEEEEE", "......", "......", "......", "......", "......"};

@@ -6,6 +6,7 @@
 #include "elements/BoxEffectPart.h"
 #include "elements/CoverItem.h"
 #include "elements/Obstruct.h"
+#include "elements/TreasureBox.h"
 #include "platform/Random.h"
 
 namespace {
@@ -144,9 +145,19 @@ TEST_F(BoxBuildTest, CellsGetTheirKindsCoversObstaclesAndMarkers) {
             EXPECT_EQ(child->getPosition(), box->convertToPosition(0, 0) - engine::Vec2(0, 61.65f));
         }
     EXPECT_EQ(marks, 1);
-    ASSERT_EQ(box->getMovingDecorations().size(), 1u);
+    // Above the pieces and leaving with the board: the exit's lower marker
+    // and the chest's display, which stands in the chest's place.
+    ASSERT_EQ(box->getMovingDecorations().size(), 2u);
     engine::Node* down = box->getMovingDecorations()[0];
     EXPECT_EQ(down->getName(), "exitIndict_down.png");
+    auto* chest = dynamic_cast<TreasureBox*>(box->getMovingDecorations()[1].get());
+    ASSERT_NE(chest, nullptr);
+    EXPECT_EQ(box->getTile(0, 0)->getObstruct()->getTreasureBox(), chest);
+    EXPECT_EQ(chest->getTreasureOwenerTile(), box->getTile(0, 0));
+    EXPECT_EQ(chest->getShownNum(), 25);
+    EXPECT_EQ(chest->getParent(), scene);
+    EXPECT_EQ(chest->getLocalZOrder(), TreasureBox::kSceneDepth);
+    EXPECT_EQ(chest->getPosition(), box->getBoxBg()->convertToWorldSpace(box->convertToPosition(0, 0)));
     EXPECT_EQ(down->getParent(), scene);
     EXPECT_EQ(down->getPosition(),
               box->getBoxBg()->convertToWorldSpace(box->convertToPosition(0, 0) - engine::Vec2(0, 61.65f)));
@@ -424,9 +435,11 @@ TEST_F(BoxBuildTest, IceMachineCoversItsTargetsAndFrozenMachinesNeverLaunch) {
         }
     EXPECT_EQ(iced, 4);
     host->advance(1.0);
-    for (const auto& tile : box->getContent())
-        if (tile->getObstructType() == ObstructIce)
+    for (const auto& tile : box->getContent()) {
+        if (tile->getObstructType() == ObstructIce) {
             EXPECT_EQ(tile->getObstruct()->getPosition(), box->convertToPosition(tile->getX(), tile->getY()));
+        }
+    }
 }
 
 } // namespace

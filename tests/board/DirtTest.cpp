@@ -18,7 +18,7 @@ TEST_F(DirtTest, DirtyTreatSpreadsToItsLineAndTheLineScoresNothing) {
     for (const Case& c : {Case{"clean line", -1, 30, 3}, Case{"dirty at the end", 0, 0, 0},
                           Case{"dirty moved in", 2, 0, 0}}) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(buildSpecial(pic({"YBR", "RRB"})));
+        ASSERT_TRUE(buildSpecial(withSpareMove(pic({"YBR", "RRB"}))));
         addTarget(KindTreat, CandyRed);
         events.clear();
         // The swap brings the red at (2, 1) down into the row.
@@ -62,9 +62,9 @@ TEST_F(DirtTest, DirtyTreatLandingOnGrassIsCleanAfterTheNextSettleCheck) {
         SCOPED_TRACE(c.what);
         // The swap lines up the middle row's reds; the dirty green above
         // them falls onto the cell at (0, 1).
-        Picture p = pic({"GRY", "RBR", "YGB"});
+        Picture p = withSpareMove(pic({"GRY", "RBR", "YGB"}));
         if (c.grass)
-            p.extra["tile_jelly"] = grassGrid({"...", "g..", "..."});
+            p.extra["tile_jelly"] = grassGrid(widened({"...", "g..", "..."}));
         ASSERT_TRUE(buildSpecial(p));
         Candy* dirty = piece(0, 2);
         dirty->setIsDirty(true);

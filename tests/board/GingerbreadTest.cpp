@@ -18,7 +18,7 @@ protected:
 
 TEST_F(GingerbreadTest, ManClimbsOneRowAndThePieceAboveStepsDown) {
     // A red man at the bottom of a column of four.
-    ASSERT_TRUE(buildSpecial(pic({"YBG", "GYB", "BGY", "YrB"})));
+    ASSERT_TRUE(buildSpecial(withSpareMove(pic({"YBG", "GYB", "BGY", "YrB"}))));
     Candy* man = piece(1, 0);
     Candy* above = piece(1, 1);
     EXPECT_TRUE(playerTurn()) << "a climb asks for a refill";
@@ -180,7 +180,7 @@ TEST_F(GingerbreadTest, ClimbFirstThenAStartCellGetsItsManAtTheNextSettleCheck) 
 
 TEST_F(GingerbreadTest, ClearingAManIsAnnouncedAndTheClearingPassWaitsForIt) {
     // The swap lines the red man up with two reds.
-    ASSERT_TRUE(buildSpecial(pic({"GYRB", "RrBY"})));
+    ASSERT_TRUE(buildSpecial(withSpareMove(pic({"GYRB", "RrBY"}))));
     ASSERT_TRUE(playMove(at(2, 0), at(2, 1)));
     EXPECT_EQ(eventsNamed("GingerbreadCleared").size(), 1u);
     EXPECT_EQ(eventsNamed("GingerbreadCleared")[0].get("GingerBreadCleared"), "1");

@@ -130,7 +130,7 @@ TEST_F(MouseTest, MouseNeverEatsWhatTheLevelDoesNotAskForAndTradesPlacesInstead)
 TEST_F(MouseTest, EveryMouseActsOnceAMoveAndOnlyAfterAPlayersMove) {
     // A column of one: the mouse can only go down, and having gone down
     // once it stays for this move.
-    Picture p = pic({".M.", ".Y.", ".B."}, {"#.#", "#.#", "#.#"});
+    Picture p = withSpareMove(pic({".M.", ".Y.", ".B."}, {"#.#", "#.#", "#.#"}));
     ASSERT_TRUE(buildSpecial(p));
     Candy* mouse = piece(1, 2);
     EXPECT_EQ(special->getMouseInBox(), 1);

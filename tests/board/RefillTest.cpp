@@ -3,6 +3,8 @@
 #include <map>
 
 #include "CycleFixture.h"
+#include "board/BoxEndPart.h"
+#include "meta/DataManager.h"
 
 namespace {
 
@@ -107,6 +109,91 @@ TEST_F(RefillTest, RandomBombsAppearAtTheirRateAndOfEveryKind) {
     for (BombType kind : {BombHorn, BombVert, BombRect, BombBigXCross, BombColor})
         EXPECT_GT(bombs[kind], 0) << "bomb kind " << kind;
     EXPECT_EQ(bombs.size(), 5u);
+}
+
+TEST_F(RefillTest, RandomBombsDropOnlyWhilePlaying) {
+    // After the last move every bomb left is set off and the board refills;
+    // bombs dropping in then would bring it back to the bombs left.
+    Picture p{{"........"}, {"EEEEEEEE"}};
+    p.colours = "[0]";
+    p.extra["typeOfDrop"] = "[13]";
+    for (GameState state : {GameStateLastMove, GameStateClearingBombs, GameStateBonus, GameStateSettling}) {
+        SCOPED_TRACE(state);
+        ASSERT_TRUE(build(p));
+        box->setGameState(state);
+        int bombs = 0;
+        // 400 pieces: while playing about 100 of them would be bombs.
+        for (int round = 0; round < 50; ++round) {
+            box->newRepair();
+            for (const auto& tile : box->getContent()) {
+                bombs += tile->getCandy()->getBombType() != BombNone;
+                tile->setItemType(ItemNone);
+                tile->getCandy()->removeFromParent();
+                tile->setCandy(nullptr);
+            }
+        }
+        EXPECT_EQ(bombs, 0);
+        box->removeFromParent();
+    }
+}
+
+TEST_F(RefillTest, LinesMadeWhileTheBombsLeftGoOffFormNoBombs) {
+    struct Case {
+        GameState state;
+        size_t bombsToForm;
+    };
+    for (const Case& c : {Case{GameStatePlaying, 1}, Case{GameStateLastMove, 1}, Case{GameStateBonus, 1},
+                          Case{GameStateClearingBombs, 0}, Case{GameStateSettling, 0}}) {
+        SCOPED_TRACE(c.state);
+        ASSERT_TRUE(build({{"YBGY", "RRRR"}}));
+        box->setGameState(c.state);
+        box->haveMore();
+        EXPECT_EQ(box->getReadyToRemoveTiles().size(), 4u) << "the line clears all the same";
+        EXPECT_EQ(box->getAnalyzePart()->getGenBombQueue().size(), c.bombsToForm);
+        box->removeFromParent();
+    }
+}
+
+TEST_F(RefillTest, WonLevelWithBombsLeftSettles) {
+    // Bombs are left when the last move ends; setting them off refills the
+    // board, and the level still comes to its end: with random bombs on,
+    // and on a board of three colours, where the refill keeps lining up.
+    struct Case {
+        const char* what;
+        std::vector<std::string> pieces;
+        std::string colours;
+        bool randomBombs;
+    };
+    const Case cases[] = {
+        {"random bombs", {"RYBGPK", "BGPKRY", "PKRYBG", "RYBGPK", "BGPKRY", "PKRYBG"}, "[0,1,2,3,4,5]", true},
+        {"three colours", {"RYBRYB", "BRYBRY", "YBRYBR", "RYBRYB", "BRYBRY", "YBRYBR"}, "[0,1,2]", false},
+    };
+    for (const Case& c : cases)
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        SCOPED_TRACE(std::string(c.what) + ", seed " + std::to_string(seed));
+        Picture p;
+        p.pieces = c.pieces;
+        p.colours = c.colours;
+        p.cells = {"EEEEEE", "......", "......", "......", "......", "......"};
+        if (c.randomBombs)
+            p.extra["typeOfDrop"] = "[13]";
+        p.extra["bomb"] = "[[0,0,1],[3,2,2],[5,5,3],[2,4,5]]";
+        engine::Random::seed(seed);
+        ASSERT_TRUE(build(p));
+        ASSERT_EQ(box->getRandomBombsOn(), c.randomBombs);
+        DataManager::getInstance()->setTargetScore(LevelStatePassed, 1);
+        box->setIsTargetComplete(true);
+        scene->movesLeft = 0;
+        box->setGameState(GameStateLastMove);
+        box->haveMore();
+        ASSERT_TRUE(host->advanceUntil([&] { return !scene->endings.empty(); }, 120));
+        EXPECT_EQ(scene->endings, std::vector<std::string>{"complete"});
+        EXPECT_EQ(box->getGameState(), GameStateOver);
+        for (const auto& tile : box->getContent())
+            EXPECT_FALSE(BoxEndPart::isRemovableBomb(tile.get())) << "a bomb left at " << tile->getX() << "," << tile->getY();
+        scene->endings.clear();
+        box->removeFromParent();
+    }
 }
 
 TEST_F(RefillTest, OrdinaryDrawsTakeTheExtraKindsToo) {

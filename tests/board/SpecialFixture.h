@@ -70,6 +70,35 @@ protected:
         return p;
     }
 
+    // A board with no move left after it settles shuffles (or is lost), so
+    // a tiny board that means to keep its pieces where the mechanic put
+    // them gets a spare move beside it: a column of holes, then three
+    // columns of alternating greens and purples, where swapping the middle
+    // column's bottom pair lines up three greens. The holes keep the spare
+    // apart, so it neither lines up with nor falls into the board under test.
+    static Picture withSpareMove(Picture p) {
+        const size_t w = p.pieces.empty() ? 0 : p.pieces[0].size();
+        for (size_t r = 0; r < p.pieces.size(); ++r) {
+            const bool even = (p.pieces.size() - 1 - r) % 2 == 0;
+            p.pieces[r] += even ? ".PGP" : ".GPG";
+            if (!p.cells.empty())
+                p.cells[r] += "#...";
+            if (!p.locks.empty())
+                p.locks[r] += "....";
+        }
+        if (p.cells.empty())
+            p.cells.assign(p.pieces.size(), std::string(w, '.') + "#...");
+        return p;
+    }
+
+    // Pads a picture of cell marks (grass and the like) to the width of a
+    // board with its spare move.
+    static std::vector<std::string> widened(std::vector<std::string> rows) {
+        for (std::string& row : rows)
+            row += "....";
+        return rows;
+    }
+
     Box* buildSpecial(Picture p) {
         p.extra["tile_type"] = gridOf(p.pieces, typeOf);
         if (!build(p))

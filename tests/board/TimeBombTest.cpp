@@ -97,7 +97,7 @@ TEST_F(TimeBombTest, TwoBombsRunningOutTogetherExplodeOnceAndBothCountDown) {
 TEST_F(TimeBombTest, BombMatchedInTheMoveThatWouldEndItIsClearedFirst) {
     // Swapping the blue at (2, 0) with the red above it lines the red time
     // bomb up with two reds; no entrance, so nothing new drops in.
-    Picture p = pic({"GYRB", "RTBY"});
+    Picture p = withSpareMove(pic({"GYRB", "RTBY"}));
     p.extra["timeBombStep"] = "[1,5]";
     ASSERT_TRUE(buildSpecial(p));
     ASSERT_TRUE(playMove(at(2, 0), at(2, 1)));

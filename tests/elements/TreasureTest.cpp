@@ -9,21 +9,14 @@ namespace {
 
 class TreasureTest : public MatchFixture {
 protected:
-    // Builds the board and stands a display on every chest, as the board
-    // does when it is built; blasts hand their goods to the displays.
+    // Builds the board (which stands a display on every chest) and lets
+    // blasts hand their goods to the displays.
     Box* buildWithChests(const std::vector<std::string>& rows, const std::vector<std::string>& locks) {
         if (!buildPicture(rows, locks))
             return nullptr;
         BombCycle cycle = recordingCycle();
         cycle.addTreasureGood = TreasureCollector::addTreasureGood;
         bombs()->setCycle(cycle);
-        for (const auto& tile : box->getContent()) {
-            if (tile->getObstructType() != ObstructTreasure)
-                continue;
-            TreasureBox* display = TreasureBox::createForChest(tile.get());
-            display->setPosition(worldPositionOf(tile->getObstruct()));
-            scene->addChild(display, TreasureBox::kSceneDepth);
-        }
         return box;
     }
 
@@ -151,6 +144,8 @@ TEST_F(TreasureTest, BlastSendsAtMostFiveGoodsNearestFirst) {
 
 TEST_F(TreasureTest, GoodsForAChestWithoutDisplayAreLogged) {
     ASSERT_NE(buildPicture({"RRR", "G.K"}, {"...", ".t."}), nullptr);
+    // The state a chest is in once its display has gone.
+    at(1, 0)->getObstruct()->setTreasureBox(nullptr);
     engine::Log::clear();
     TreasureCollector::addTreasureGood(at(1, 0), box->convertToPlayScenePosition(0, 1), ColorRed, 0);
     EXPECT_TRUE(engine::Log::contains("has no display"));
