@@ -17,6 +17,7 @@
 #include "platform/ParticleSystem.h"
 #include "platform/Random.h"
 #include "platform/Sprite.h"
+#include "platform/VisibleScreen.h"
 
 using namespace engine;
 
@@ -32,17 +33,6 @@ BezierConfig curveBetween(const Vec2& from, const Vec2& to) {
     curve.controlPoint_2 = Vec2(from.x + along.x * 0.75f + side.x, from.y + along.y * 0.75f + side.y);
     curve.endPosition = to;
     return curve;
-}
-
-struct Screen {
-    Vec2 origin;
-    Size size;
-    Vec2 at(float fx, float fy) const { return {origin.x + fx * size.width, origin.y + fy * size.height}; }
-};
-
-Screen visibleScreen() {
-    Director* director = Director::getInstance();
-    return {director->getVisibleOrigin(), director->getVisibleSize()};
 }
 
 } // namespace
@@ -136,7 +126,7 @@ void BoxAnalyzePart::addShuffleBanner() {
         log("BoxAnalyzePart: no layer for the shuffle banner");
         return;
     }
-    const Screen screen = visibleScreen();
+    const VisibleScreen screen = VisibleScreen::current();
     Sprite* banner = Sprite::createWithSpriteFrameName("play_scene_shuffle.png");
     banner->setName("play_scene_shuffle.png");
     const Size size = banner->getContentSize();
@@ -162,7 +152,7 @@ void BoxAnalyzePart::resortTilesInner() {
         randomChangeTiles(cells);
         return;
     }
-    const Vec2 centre = board->convertToNodeSpace(visibleScreen().at(0.5f, 0.45f));
+    const Vec2 centre = board->convertToNodeSpace(VisibleScreen::current().at(0.5f, 0.45f));
 
     Sprite* outer = Sprite::createWithSpriteFrameName("shuffle_effct_round2.png");
     outer->setName("shuffle_effct_round2.png");

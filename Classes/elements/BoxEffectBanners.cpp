@@ -12,21 +12,11 @@
 #include "platform/LayerColor.h"
 #include "platform/Log.h"
 #include "platform/ParticleSystem.h"
+#include "platform/VisibleScreen.h"
 
 using namespace engine;
 
 namespace {
-
-struct Screen {
-    Vec2 origin;
-    Size size;
-    Vec2 at(float fx, float fy) const { return {origin.x + fx * size.width, origin.y + fy * size.height}; }
-};
-
-Screen visibleScreen() {
-    Director* director = Director::getInstance();
-    return {director->getVisibleOrigin(), director->getVisibleSize()};
-}
 
 ParticleSystem* particles(const char* file) {
     ParticleSystem* system = ParticleSystem::create(file);
@@ -65,7 +55,7 @@ float BoxEffectPart::addCrushTimeEffect() {
         log("BoxEffectPart: no layer for the crush-time banner");
         return kCrushTimeSeconds;
     }
-    const Screen screen = visibleScreen();
+    const VisibleScreen screen = VisibleScreen::current();
     for (int k = 0; k < 6; ++k) {
         const bool word = k == 5;
         const float column = 0.14f + 0.18f * float(k);
@@ -110,7 +100,7 @@ void BoxEffectPart::addPassedBanner() {
     Node* target = layer();
     if (!target)
         return;
-    const Screen screen = visibleScreen();
+    const VisibleScreen screen = VisibleScreen::current();
     const float centreY = screen.at(0, 0.5f).y;
     const float half = screen.size.width / 2;
     struct Half {
@@ -143,7 +133,7 @@ void BoxEffectPart::addPassedGlow() {
     Node* target = layer();
     if (!target)
         return;
-    const Screen screen = visibleScreen();
+    const VisibleScreen screen = VisibleScreen::current();
     Sprite* glow = Sprite::createWithSpriteFrameName("got_bonus_round.png");
     glow->setName("got_bonus_round.png");
     glow->setScale(0);
@@ -162,7 +152,7 @@ void BoxEffectPart::addPassedGlow() {
 }
 
 void BoxEffectPart::addFireworks() {
-    const Screen screen = visibleScreen();
+    const VisibleScreen screen = VisibleScreen::current();
     for (const Firework& firework : kFireworks) {
         const Vec2 burst = screen.at(firework.burstX, firework.burstY);
         if (ParticleSystem* trail = particles("FireworkFly.plist")) {

@@ -19,6 +19,7 @@
 #include "elements/BoxClearBombPart.h"
 #include "elements/Obstruct.h"
 #include "platform/Random.h"
+#include "support/GridJson.h"
 
 class CycleFixture : public BoardTest {
 public:
@@ -36,16 +37,7 @@ protected:
     static std::string levelFor(const Picture& p) {
         const int h = int(p.pieces.size());
         const int w = h ? int(p.pieces[0].size()) : 0;
-        auto grid = [&](auto valueOf) {
-            std::string text = "[";
-            for (int r = 0; r < h; ++r) {
-                text += r ? ",[" : "[";
-                for (int x = 0; x < w; ++x)
-                    text += (x ? "," : "") + std::to_string(valueOf(r, x));
-                text += "]";
-            }
-            return text + "]";
-        };
+        auto grid = [&](auto valueOf) { return gridJson(h, w, valueOf); };
         auto cell = [&](int r, int x) { return p.cells.empty() ? '.' : p.cells[r][x]; };
         auto kindOf = [&](int r, int x) {
             const std::string kinds = "RYBGPK";

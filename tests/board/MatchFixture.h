@@ -16,6 +16,7 @@
 #include "board/BoxAnalyzePart.h"
 #include "elements/BoxClearBombPart.h"
 #include "elements/Obstruct.h"
+#include "support/GridJson.h"
 
 class MatchFixture : public BoardTest {
 protected:
@@ -41,16 +42,7 @@ protected:
                       const std::string& colours = "[0,1,2,3,4,5]", const std::vector<std::string>& covers = {}) {
         const int h = int(rows.size());
         const int w = h ? int(rows[0].size()) : 0;
-        auto grid = [&](auto valueOf) {
-            std::string text = "[";
-            for (int r = 0; r < h; ++r) {
-                text += r ? ",[" : "[";
-                for (int x = 0; x < w; ++x)
-                    text += (x ? "," : "") + std::to_string(valueOf(r, x));
-                text += "]";
-            }
-            return text + "]";
-        };
+        auto grid = [&](auto valueOf) { return gridJson(h, w, valueOf); };
         auto kindOf = [&](int r, int x) {
             const std::string kinds = "RYBGPK";
             char c = rows[r][x];

@@ -5,6 +5,7 @@
 #include "board/MatchFixture.h"
 #include "elements/ColorPieWave.h"
 #include "platform/ActionInterval.h"
+#include "support/GridJson.h"
 
 namespace {
 
@@ -21,16 +22,7 @@ protected:
                 locks[r][x] = pie ? rows[r][x] : '.';
             }
         const int h = int(rows.size()), w = int(rows[0].size());
-        auto grid = [&](auto valueOf) {
-            std::string text = "[";
-            for (int r = 0; r < h; ++r) {
-                text += r ? ",[" : "[";
-                for (int x = 0; x < w; ++x)
-                    text += (x ? "," : "") + std::to_string(valueOf(r, x));
-                text += "]";
-            }
-            return text + "]";
-        };
+        auto grid = [&](auto valueOf) { return gridJson(h, w, valueOf); };
         const std::string kinds = "RYBGPK";
         std::string json = makeLevel(
             w, h,
