@@ -91,14 +91,27 @@ bool Candy::init(CandyType candyType, BombType bombType, bool isDirty) {
     _isBombing = false;
     _updateBomb = isBasicBomb(bombType) ? bombType : BombNone;
 
-    if (!initWithSpriteFrameName(initialFrameName(candyType, bombType, isDirty)))
+    std::string frameName = initialFrameName(candyType, bombType, isDirty);
+    if (!initWithSpriteFrameName(frameName))
         return false;
-    setName(initialFrameName(candyType, bombType, isDirty));
+    setName(std::move(frameName));
     _bombType = bombType;
     _isDirty = isDirty;
     _candyType = candyType;
 
-    const engine::Size size = getContentSize();
+    _overlaySize = getContentSize();
+    changeColorTypeByCandyType(candyType);
+    if (bombType == BombRect)
+        addRectEffect();
+    return true;
+}
+
+Candy& Candy::overlays() {
+    if (_valueBoard)
+        return *this;
+    // Both are made together, in this order, so that they stack the same
+    // whichever is needed first.
+    const engine::Size size = _overlaySize;
     _valueBoard = engine::Sprite::createWithSpriteFrameName("valueboard.png");
     _valueBoard->setPosition(size.width * 0.85f, size.height * 0.15f);
     _valueBoard->setVisible(false);
@@ -113,11 +126,7 @@ bool Candy::init(CandyType candyType, BombType bombType, bool isDirty) {
     _timeLabel->setColor(engine::Color3B(15, 80, 4));
     _timeLabel->setVisible(false);
     addChild(_timeLabel);
-
-    changeColorTypeByCandyType(candyType);
-    if (bombType == BombRect)
-        addRectEffect();
-    return true;
+    return *this;
 }
 
 void Candy::showFrame(const std::string& name) {
@@ -156,7 +165,8 @@ void Candy::changeToBomb(BombType bomb, bool quiet) {
         // A special treat that becomes a bomb is an ordinary treat of its colour.
         if (isMatchableColor(_colorType))
             _candyType = static_cast<CandyType>(_colorType);
-        _timeLabel->setVisible(false);
+        if (_timeLabel)
+            _timeLabel->setVisible(false);
     }
     if (isBasicBomb(bomb))
         _updateBomb = bomb;
@@ -223,6 +233,11 @@ engine::Node* Candy::boardLayer() const {
 
 void Candy::setCandyAdd(int n) {
     _candyAdd = n;
+    // Nothing to hide on a piece whose board was never made: it starts
+    // hidden, showing "0".
+    if (n == 0 && !_valueBoard)
+        return;
+    overlays();
     _valueBoard->setVisible(n != 0);
     _valueLabel->setString(frameName("%d", n));
     if (n != 0)
@@ -231,6 +246,7 @@ void Candy::setCandyAdd(int n) {
 
 void Candy::setLeftTime(int n) {
     _leftTime = n;
+    overlays();
     _timeLabel->setVisible(true);
     _timeLabel->setString(frameName("%d", n));
     if (n >= 1 && n <= 5) {

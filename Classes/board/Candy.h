@@ -97,9 +97,12 @@ public:
     // The picture a new piece of this kind starts with.
     static std::string initialFrameName(CandyType kind, BombType bomb, bool isDirty);
 
-    engine::Sprite* getValueBoard() const { return _valueBoard; }
-    engine::Label* getValueLabel() const { return _valueLabel; }
-    engine::Label* getTimeLabel() const { return _timeLabel; }
+    // The value board and the time label are made the first time they are
+    // asked for (most pieces never show either); until then they are, as
+    // far as anyone can see, hidden.
+    engine::Sprite* getValueBoard() const { return const_cast<Candy*>(this)->overlays()._valueBoard; }
+    engine::Label* getValueLabel() const { return const_cast<Candy*>(this)->overlays()._valueLabel; }
+    engine::Label* getTimeLabel() const { return const_cast<Candy*>(this)->overlays()._timeLabel; }
 
     Candy() = default;
 
@@ -130,7 +133,10 @@ private:
     bool _isFallCompleted = true;
     float _delayBeforeFall = 0;
     std::vector<engine::RefPtr<engine::FiniteTimeAction>> _fallActions;
-    // Children, owned by the scene graph.
+    Candy& overlays();
+    // The piece's size when it was made: the overlays are placed by it.
+    engine::Size _overlaySize;
+    // Children, owned by the scene graph; null until first needed.
     engine::Sprite* _valueBoard = nullptr;
     engine::Label* _valueLabel = nullptr;
     engine::Label* _timeLabel = nullptr;

@@ -5,6 +5,8 @@
 // is done at t = 1. Instant actions act in their first step.
 #include "platform/Ref.h"
 
+#include <cstddef>
+
 namespace engine {
 
 class Node;
@@ -12,6 +14,14 @@ class Node;
 class Action : public Ref {
 public:
     static constexpr int INVALID_TAG = -1;
+
+    // Actions are made and dropped by the thousand in a busy move (every
+    // fall, bounce and burst is a handful of them), so their memory is
+    // recycled per size instead of going back to the heap each time.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void operator delete(void*, void*) noexcept {}
 
     // A fresh, unstarted copy with the same parameters.
     virtual Action* clone() const = 0;

@@ -67,18 +67,22 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions)
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions)
 {
     double total = 0;
-    _actions.reserve(actions.size());
-    _ends.reserve(actions.size());
+    _parts.reserve(actions.size());
     for (FiniteTimeAction* action : actions) {
         if (!action) continue;
-        _actions.emplace_back(action);
         total += action->getDuration();
-        _ends.push_back(total);
+        _parts.push_back(Part{RefPtr<FiniteTimeAction>(action), total});
     }
     return initWithDuration(static_cast<float>(total));
 }
 
-Sequence* Sequence::clone() const { return create(clonedParts(_actions)); }
+Sequence* Sequence::clone() const
+{
+    std::vector<FiniteTimeAction*> copies;
+    copies.reserve(_parts.size());
+    for (const Part& part : _parts) copies.push_back(part.action->clone());
+    return create(copies);
+}
 
 void Sequence::startWithTarget(Node* target)
 {
@@ -91,7 +95,7 @@ void Sequence::stop()
 {
     // The part in progress is stopped; the parts not reached never start, so
     // their call-backs never run.
-    if (_currentStarted && _current < _actions.size()) _actions[_current]->stop();
+    if (_currentStarted && _current < _parts.size()) _parts[_current].action->stop();
     _currentStarted = false;
     ActionInterval::stop();
 }
@@ -100,13 +104,13 @@ void Sequence::update(float t)
 {
     const double now = t >= 1 ? _duration : static_cast<double>(t) * _duration;
     const double tolerance = endTolerance(_duration);
-    while (_target && _current < _actions.size()) {
-        FiniteTimeAction* part = _actions[_current].get();
+    while (_target && _current < _parts.size()) {
+        FiniteTimeAction* part = _parts[_current].action.get();
         if (!_currentStarted) {
             part->startWithTarget(_target);
             _currentStarted = true;
         }
-        const double end = _ends[_current];
+        const double end = _parts[_current].end;
         if (t >= 1 || now + tolerance >= end) {
             part->update(1);
             // A call-back in that part may have stopped this sequence.

@@ -60,8 +60,13 @@ public:
     void update(float t) override;
 
 private:
-    std::vector<RefPtr<FiniteTimeAction>> _actions;
-    std::vector<double> _ends;      // end time of each part within the sequence
+    // Each part with its end time within the sequence, side by side: one
+    // block per sequence, and sequences are made by the thousand.
+    struct Part {
+        RefPtr<FiniteTimeAction> action;
+        double end = 0;
+    };
+    std::vector<Part> _parts;
     std::size_t _current = 0;       // the part in progress
     bool _currentStarted = false;
 };

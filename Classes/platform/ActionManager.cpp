@@ -11,9 +11,15 @@ namespace engine {
 
 namespace {
 
+struct TargetState;
+
 struct Entry {
     Action* action = nullptr;   // retained while the entry is live
     Node* target = nullptr;
+    // The target's state, looked up once at the start: a target's state is
+    // only ever dropped once it has no live entry, and the map keeps its
+    // elements in place, so this stays valid while the entry is live.
+    TargetState* state = nullptr;
     bool removed = false;
 };
 
@@ -32,6 +38,7 @@ struct ActionManager::Impl {
     std::unordered_map<const Node*, TargetState> targets;
     int updating = 0;
     std::size_t removedCount = 0;   // marked entries still in `running`
+    std::vector<std::unique_ptr<Entry>> spare;
 
     TargetState* find(const Node* target)
     {
@@ -44,7 +51,9 @@ struct ActionManager::Impl {
         return it == targets.end() ? nullptr : &it->second;
     }
 
-    // Forgets a target that has nothing left worth remembering.
+    // Forgets a target that has nothing left worth remembering. Targets whose
+    // last action ends are otherwise kept until the node stops all its
+    // actions (cleanup, destruction), which every node does on its way out.
     void dropIfIdle(const Node* target)
     {
         auto it = targets.find(target);
@@ -57,7 +66,7 @@ struct ActionManager::Impl {
     {
         if (entry->removed) return;
         entry->removed = true;
-        if (TargetState* state = find(entry->target)) {
+        if (TargetState* state = entry->state) {
             auto& list = state->entries;
             list.erase(std::remove(list.begin(), list.end(), entry), list.end());
         }
@@ -74,10 +83,24 @@ struct ActionManager::Impl {
     {
         if (updating > 0 || removedCount == 0) return;
         if (!endOfFrame && removedCount * 2 < running.size()) return;
-        running.erase(std::remove_if(running.begin(), running.end(),
-                                     [](const std::unique_ptr<Entry>& e) { return e->removed; }),
-                      running.end());
+        // Swept entries are kept for reuse: actions start and end by the
+        // thousand in a busy move.
+        std::size_t kept = 0;
+        for (auto& entry : running) {
+            if (entry->removed) spare.push_back(std::move(entry));
+            else running[kept++] = std::move(entry);
+        }
+        running.resize(kept);
         removedCount = 0;
+    }
+
+    std::unique_ptr<Entry> newEntry()
+    {
+        if (spare.empty()) return std::make_unique<Entry>();
+        std::unique_ptr<Entry> entry = std::move(spare.back());
+        spare.pop_back();
+        *entry = Entry();
+        return entry;
     }
 };
 
@@ -103,9 +126,10 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
     // A target paused on purpose stays paused when it is given a new action.
     state.paused = state.paused || paused;
 
-    auto entry = std::make_unique<Entry>();
+    auto entry = _impl->newEntry();
     entry->action = action;
     entry->target = target;
+    entry->state = &state;
     action->retain();
     state.entries.push_back(entry.get());
     _impl->running.push_back(std::move(entry));
@@ -144,9 +168,7 @@ void ActionManager::removeAction(Action* action)
     if (!state) return;
     for (Entry* entry : state->entries) {
         if (entry->action == action) {
-            Node* target = entry->target;
             _impl->retire(entry, false);
-            _impl->dropIfIdle(target);
             _impl->compactIfIdle();
             return;
         }
@@ -160,7 +182,6 @@ void ActionManager::removeActionByTag(int tag, Node* target)
     for (Entry* entry : state->entries) {
         if (entry->action->getTag() == tag) {
             _impl->retire(entry, false);
-            _impl->dropIfIdle(target);
             _impl->compactIfIdle();
             return;
         }
@@ -210,18 +231,15 @@ void ActionManager::update(float dt)
     for (std::size_t i = 0; i < count; ++i) {
         Entry* entry = _impl->running[i].get();
         if (entry->removed) continue;
-        const TargetState* state = _impl->find(entry->target);
-        if (state && state->paused) continue;
+        if (entry->state->paused) continue;
 
         // Our own hold keeps the action alive even if a call-back inside its
         // step removes it (and with it the manager's reference).
         RefPtr<Action> action(entry->action);
         action->step(dt);
-        if (!entry->removed && action->isDone()) {
-            Node* target = entry->target;
-            _impl->retire(entry, false);
-            _impl->dropIfIdle(target);
-        }
+        // The target's (now possibly empty) state is kept: most targets get
+        // another action soon, and the node forgets it when it goes away.
+        if (!entry->removed && action->isDone()) _impl->retire(entry, false);
     }
     --_impl->updating;
     _impl->compactIfIdle(true);

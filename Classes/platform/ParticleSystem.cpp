@@ -99,7 +99,10 @@ bool ParticleSystem::initWithTotalParticles(unsigned count) {
 
 void ParticleSystem::setTotalParticles(unsigned count) {
     _totalParticles = count;
-    _particles.reserve(count);
+    // Only a little room up front: most effects are short bursts that never
+    // come near their cap, and a big block per effect costs more than the
+    // vector's own growth.
+    _particles.reserve(std::min(count, 64u));
     if (_particles.size() > count) _particles.resize(count);
 }
 
