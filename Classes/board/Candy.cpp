@@ -20,12 +20,6 @@ namespace {
 constexpr const char* kFont = "DRAgu.ttf";
 constexpr int kRandomColorDraws = 1001;
 
-std::string frameName(const char* pattern, int a) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, a);
-    return name;
-}
-
 // A random playable colour from the level's colour list. The list may hold
 // special kinds (above 5), which are drawn again; a list without any
 // playable colour falls back to its first playable entry, else yellow.
@@ -208,7 +202,7 @@ void Candy::changeToGingerBread(ColorType color) {
     showFrame(PieceNames::gingerbread(color));
     std::vector<std::string> wobble;
     for (int i = 0; i < 4; ++i)
-        wobble.push_back(i % 2 == 0 ? PieceNames::gingerbread(color) : frameName("fruit_9_%d_s_0.png", color + 1));
+        wobble.push_back(i % 2 == 0 ? PieceNames::gingerbread(color) : PieceNames::numbered("fruit_9_%d_s_0.png", color + 1));
     playFrames(wobble, 0.18f, this);
 }
 
@@ -239,7 +233,7 @@ void Candy::setCandyAdd(int n) {
         return;
     overlays();
     _valueBoard->setVisible(n != 0);
-    _valueLabel->setString(frameName("%d", n));
+    _valueLabel->setString(PieceNames::numbered("%d", n));
     if (n != 0)
         light();
 }
@@ -248,7 +242,7 @@ void Candy::setLeftTime(int n) {
     _leftTime = n;
     overlays();
     _timeLabel->setVisible(true);
-    _timeLabel->setString(frameName("%d", n));
+    _timeLabel->setString(PieceNames::numbered("%d", n));
     if (n >= 1 && n <= 5) {
         light();
         shake();

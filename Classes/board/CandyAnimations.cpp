@@ -20,17 +20,6 @@ using namespace engine;
 
 namespace {
 
-std::string format(const char* pattern, int a) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, a);
-    return name;
-}
-std::string format(const char* pattern, int a, int b) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, a, b);
-    return name;
-}
-
 // The frames that exist of a list of names; missing ones are logged once by
 // the cache.
 std::vector<SpriteFrame*> framesOf(const std::vector<std::string>& names) {
@@ -120,11 +109,11 @@ void Candy::idle(float delay) {
     float frameDelay;
     if (Random::next32() % 2 == 0) {
         for (int i = 0; i < 4; ++i)
-            names.push_back(format("mouse_free_%d.png", i));
+            names.push_back(PieceNames::numbered("mouse_free_%d.png", i));
         frameDelay = 0.08f;
     } else {
         for (int i = 0; i < 2; ++i)
-            names.push_back(format("mouse_blink_%d.png", i));
+            names.push_back(PieceNames::numbered("mouse_blink_%d.png", i));
         frameDelay = 0.12f;
     }
     runAction(Sequence::create(DelayTime::create(delay), flipBook(names, frameDelay),
@@ -136,7 +125,7 @@ void Candy::smile() {
         return;
     setVisible(false);
     Node* board = getParent();
-    Sprite* face = Sprite::createWithSpriteFrameName(format("fruit_9_%d_s_0.png", _colorType + 1));
+    Sprite* face = Sprite::createWithSpriteFrameName(PieceNames::numbered("fruit_9_%d_s_0.png", _colorType + 1));
     face->setPosition(getPosition());
     face->setScale(1.5f);
     board->addChild(face, 5);
@@ -144,7 +133,7 @@ void Candy::smile() {
         Sequence::create(ScaleTo::create(0.25f, 1.8f), ScaleTo::create(0.25f, 1.5f))));
     // Eight drops fly out all around the happy face.
     for (int i = 0; i < 8; ++i) {
-        Sprite* drop = Sprite::createWithSpriteFrameName(format("gingerbread_drops_%d.png", i));
+        Sprite* drop = Sprite::createWithSpriteFrameName(PieceNames::numbered("gingerbread_drops_%d.png", i));
         drop->setPosition(face->getContentSize().width / 2, face->getContentSize().height / 2);
         face->addChild(drop);
         float angle = float(i) * 3.14159265f / 4;
@@ -200,7 +189,7 @@ void Candy::disappear(bool withEffect) {
         static const std::vector<std::string> names = [] {
             std::vector<std::string> list;
             for (int i = 0; i < 15; ++i)
-                list.push_back(format("candy_explode%d.png", i));
+                list.push_back(PieceNames::numbered("candy_explode%d.png", i));
             return list;
         }();
         burst->runAction(Sequence::create(flipBook(names, 0.05f), RemoveSelf::create()));
@@ -216,13 +205,13 @@ void Candy::disappear(bool withEffect) {
         BoxEvent::post("GingerbreadCleared", {{"GingerBreadCleared", "1"}});
         Node* layer = boardLayer();
         if (layer) {
-            Sprite* crumbs = Sprite::createWithSpriteFrameName(format("fruit_9_%d_d_%d.png", _colorType + 1, 1));
+            Sprite* crumbs = Sprite::createWithSpriteFrameName(PieceNames::numbered("fruit_9_%d_d_%d.png", _colorType + 1, 1));
             crumbs->setAnchorPoint(Vec2(0.573f, 0.459f));
             crumbs->setPosition(layer->convertToNodeSpace(worldPositionOf(this)));
             layer->addChild(crumbs, 11);
             std::vector<std::string> names;
             for (int i = 1; i <= 4; ++i)
-                names.push_back(format("fruit_9_%d_d_%d.png", _colorType + 1, i));
+                names.push_back(PieceNames::numbered("fruit_9_%d_d_%d.png", _colorType + 1, i));
             crumbs->runAction(Sequence::create(flipBook(names, 0.08f), RemoveSelf::create()));
         }
         setVisible(false);
@@ -274,7 +263,7 @@ void Candy::explode() {
         ring->setPosition(getPosition());
         board->addChild(ring, 25);
         for (int i = 1; i <= 2; ++i) {
-            Sprite* part = Sprite::createWithSpriteFrameName(format("rectbomb_effect%d.png", i));
+            Sprite* part = Sprite::createWithSpriteFrameName(PieceNames::numbered("rectbomb_effect%d.png", i));
             part->setScale(0.1f);
             ring->addChild(part);
             part->runAction(Sequence::create(ScaleTo::create(0.3f, big ? 1.95f : 1.3f),

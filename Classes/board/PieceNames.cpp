@@ -2,22 +2,6 @@
 
 #include <cstdio>
 
-namespace {
-
-std::string format(const char* pattern, int a) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, a);
-    return name;
-}
-
-std::string format(const char* pattern, int a, int b) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, a, b);
-    return name;
-}
-
-} // namespace
-
 std::string PieceNames::piece(int kind, int color, int bombKind, bool dirty) {
     if (isStandingBomb(bombKind)) return bomb(bombKind, color);
     switch (kind) {
@@ -31,20 +15,20 @@ std::string PieceNames::piece(int kind, int color, int bombKind, bool dirty) {
     }
 }
 
-std::string PieceNames::treat(int kind) { return format("fruit_%d_0.png", kind); }
-std::string PieceNames::dirtyTreat(int kind) { return format("fruit_%d_5.png", kind); }
-std::string PieceNames::dirtTurnFrame(int kind, int step) { return format("fruit_%d_%d.png", kind, step); }
+std::string PieceNames::treat(int kind) { return numbered("fruit_%d_0.png", kind); }
+std::string PieceNames::dirtyTreat(int kind) { return numbered("fruit_%d_5.png", kind); }
+std::string PieceNames::dirtTurnFrame(int kind, int step) { return numbered("fruit_%d_%d.png", kind, step); }
 // Gingerbread frames are numbered from 1, time-bomb frames from 0.
-std::string PieceNames::gingerbread(int color) { return format("fruit_9_%d.png", color + 1); }
-std::string PieceNames::timeBomb(int color) { return format("fruit_12_%d.png", color); }
+std::string PieceNames::gingerbread(int color) { return numbered("fruit_9_%d.png", color + 1); }
+std::string PieceNames::timeBomb(int color) { return numbered("fruit_12_%d.png", color); }
 
 std::string PieceNames::bomb(int bombKind, int color) {
     switch (bombKind) {
-    case BombHorn: return format("bomb_horn_%d.png", color);
-    case BombVert: return format("bomb_vert_%d.png", color);
-    case BombRect: return format("bomb_rect_%d.png", color);
+    case BombHorn: return numbered("bomb_horn_%d.png", color);
+    case BombVert: return numbered("bomb_vert_%d.png", color);
+    case BombRect: return numbered("bomb_rect_%d.png", color);
     case BombColor: return "bomb_color_0.png";
-    case BombBigXCross: return format("bomb_cross_%d.png", color);
+    case BombBigXCross: return numbered("bomb_cross_%d.png", color);
     default: return {};
     }
 }
@@ -71,12 +55,12 @@ std::string PieceNames::obstruct(int kind, int color) {
     case ObstructMachine8:
     case ObstructMachine9: return "obstruct_machine_back.png";
     // Plain ice is picture 0, so coloured ice starts at 1.
-    case ObstructColorIce: return format("obstruct_ice_%d.png", color + 1);
+    case ObstructColorIce: return numbered("obstruct_ice_%d.png", color + 1);
     case ObstructTreasure: return "treasure_back.png";
     case ObstructColorPieFive: return "color_pie_five.png";
     case ObstructColorPieSix: return "color_pie_six.png";
     default:
-        if (isChocolateObstruct(kind)) return format("obstruct_chocoolate_%d.png", kind - ObstructChocolate0);
+        if (isChocolateObstruct(kind)) return numbered("obstruct_chocoolate_%d.png", kind - ObstructChocolate0);
         return {};
     }
 }
@@ -99,4 +83,16 @@ engine::Color3B PieceNames::tint(int color) {
     case ColorPink: return {255, 204, 204};
     default: return {255, 255, 255};
     }
+}
+
+std::string PieceNames::numbered(const char* pattern, int a) {
+    char name[64];
+    std::snprintf(name, sizeof name, pattern, a);
+    return name;
+}
+
+std::string PieceNames::numbered(const char* pattern, int a, int b) {
+    char name[64];
+    std::snprintf(name, sizeof name, pattern, a, b);
+    return name;
 }

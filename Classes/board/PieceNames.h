@@ -37,6 +37,10 @@ public:
     static constexpr const char* kExitIndicator = "exitIndict.png";
     static constexpr const char* kExitIndicatorDown = "exitIndict_down.png";
 
+    // A frame name from a numbered pattern such as "fruit_%d_%d.png".
+    static std::string numbered(const char* pattern, int a);
+    static std::string numbered(const char* pattern, int a, int b);
+
     // Effect colour of a treat colour; white for ColorNone and anything else.
     static engine::Color3B tint(int color);
 };
