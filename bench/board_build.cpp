@@ -4,8 +4,6 @@
 // behind the level's fade-in, so it must stay well under 2 ms.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -13,17 +11,10 @@
 #include "board/BoxScene.h"
 #include "headless/HeadlessHost.h"
 #include "meta/DataManager.h"
-#include "platform/FileUtils.h"
-#include "platform/Log.h"
 #include "platform/Scene.h"
+#include "support/BenchHost.h"
 
 namespace {
-
-class BenchScene : public engine::Scene, public BoxScene {
-public:
-    ENGINE_CREATE_FUNC(BenchScene)
-    engine::Node* getBoxLayer() override { return this; }
-};
 
 // Rows top first; a hole pattern, waffles, chocolate, cages, stones, a
 // machine, fixed pieces and random ones.
@@ -44,23 +35,12 @@ const char* kLevel = R"({
 "portalIn": [[2,4]], "portalOut": [[2,3]]
 })";
 
-struct Fixture {
+struct Fixture : BenchHost {
     Fixture() {
-        engine::Log::setQuiet(true);
-        host = std::make_unique<HeadlessHost>();
-        auto* files = engine::FileUtils::getInstance();
-        std::vector<std::string> paths = files->getSearchPaths();
-        paths.insert(paths.begin(), host->writableDir());
-        files->setSearchPaths(paths);
-        for (unsigned level : {201u, 202u}) {
-            char name[32];
-            std::snprintf(name, sizeof name, "level%03u.txt", level);
-            std::ofstream(host->writableDir() + name) << kLevel;
-        }
+        for (unsigned level : {201u, 202u}) writeLevel(level, kLevel);
         scene = BenchScene::create();
         host->runScene(scene);
     }
-    std::unique_ptr<HeadlessHost> host;
     BenchScene* scene = nullptr;
 };
 

@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -16,17 +15,10 @@
 #include "board/MyTile.h"
 #include "headless/HeadlessHost.h"
 #include "meta/DataManager.h"
-#include "platform/FileUtils.h"
-#include "platform/Log.h"
 #include "platform/Scene.h"
+#include "support/BenchHost.h"
 
 namespace {
-
-class BenchScene : public engine::Scene, public BoxScene {
-public:
-    ENGINE_CREATE_FUNC(BenchScene)
-    engine::Node* getBoxLayer() override { return this; }
-};
 
 // Entrances along the top, five colours, random everywhere else.
 const char* kLevel = R"({
@@ -42,16 +34,10 @@ const char* kLevel = R"({
                [1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1]]
 })";
 
-struct Fixture {
+struct Fixture : BenchHost {
     explicit Fixture(double step) {
-        engine::Log::setQuiet(true);
-        host = std::make_unique<HeadlessHost>();
         host->setStep(step);
-        auto* files = engine::FileUtils::getInstance();
-        std::vector<std::string> paths = files->getSearchPaths();
-        paths.insert(paths.begin(), host->writableDir());
-        files->setSearchPaths(paths);
-        std::ofstream(host->writableDir() + "level203.txt") << kLevel;
+        writeLevel(203, kLevel);
         DataManager::getInstance()->setCurLevel(203);
         scene = BenchScene::create();
         host->runScene(scene);
@@ -80,7 +66,6 @@ struct Fixture {
         return false;
     }
 
-    std::unique_ptr<HeadlessHost> host;
     BenchScene* scene = nullptr;
     Box* box = nullptr;
 };

@@ -19,7 +19,6 @@ BENCHMARK(BM_LevelBotPlay);
 
 #else
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,8 +29,7 @@ BENCHMARK(BM_LevelBotPlay);
 #include "TargetNeeds.h"
 #include "headless/HeadlessHost.h"
 #include "meta/DataManager.h"
-#include "platform/FileUtils.h"
-#include "platform/Log.h"
+#include "support/BenchHost.h"
 
 namespace {
 
@@ -57,17 +55,8 @@ std::string benchLevel() {
            bg + R"(, "tile_jelly": )" + zeros + R"(, "tile_lock": )" + zeros + R"(, "tile_candy": )" + grid + "}";
 }
 
-struct Fixture {
-    Fixture() {
-        engine::Log::setQuiet(true);
-        host = std::make_unique<HeadlessHost>();
-        auto* files = engine::FileUtils::getInstance();
-        std::vector<std::string> paths = files->getSearchPaths();
-        paths.insert(paths.begin(), host->writableDir());
-        files->setSearchPaths(paths);
-        std::ofstream(host->writableDir() + "level950.txt") << benchLevel();
-    }
-    std::unique_ptr<HeadlessHost> host;
+struct Fixture : BenchHost {
+    Fixture() { writeLevel(950, benchLevel()); }
 };
 
 } // namespace
