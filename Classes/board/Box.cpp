@@ -1,6 +1,8 @@
 // The board's cells, coordinates and the set-up the play scene calls.
 #include "board/Box.h"
 
+#include <cmath>
+
 #include "board/BoardGeometry.h"
 #include "board/BoxAnalyzePart.h"
 #include "board/BoxBg.h"
@@ -18,6 +20,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Random.h"
 #include "platform/Singletons.h"
+#include "platform/RenderTexture.h"
 
 using namespace engine;
 
@@ -110,10 +113,23 @@ Node* Box::getSceneLayer() const { return _scene ? _scene->getBoxLayer() : nullp
 
 void Box::initBackground() {
     _bgLayer = BoxBg::create(*_config);
-    _boxBg = Sprite::create();
-    _boxBg->setContentSize(BoardGeometry::surfaceSize(_width, _height));
-    // The background pieces draw under everything else on the board.
-    _boxBg->addChild(_bgLayer.get(), -1);
+    const Size surface = BoardGeometry::surfaceSize(_width, _height);
+    // With drawing available the border, hole and corner pieces are drawn
+    // once into one picture, so the board's background costs one quad. The
+    // picture's rows run bottom-up as in GL, hence the vertical flip. Without
+    // drawing the pieces themselves stand under everything else on the board.
+    _bgPicture = RenderTexture::create(int(std::ceil(surface.width)), int(std::ceil(surface.height)));
+    if (_bgPicture && _bgPicture->hasPixels()) {
+        _bgPicture->begin();
+        _bgPicture->render(_bgLayer.get());
+        _bgPicture->end();
+        _boxBg = Sprite::createWithTexture(_bgPicture->getTexture());
+    } else {
+        _bgPicture = nullptr;
+        _boxBg = Sprite::create();
+        _boxBg->addChild(_bgLayer.get(), -1);
+    }
+    _boxBg->setContentSize(surface);
     _boxBg->setFlipY(true);
     // The board waits off screen, one visible width to the right, until the
     // entry effect brings it in.

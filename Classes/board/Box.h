@@ -11,6 +11,7 @@
 #include "board/HintTimer.h"
 #include "board/MyTile.h"
 #include "platform/Node.h"
+#include "platform/RenderTexture.h"
 #include "platform/Sprite.h"
 #include "platform/Value.h"
 
@@ -177,6 +178,8 @@ public:
     int getHeight() const { return _height; }
     engine::Sprite* getBoxBg() const { return _boxBg.get(); }
     BoxBg* getBgLayer() const { return _bgLayer.get(); }
+    // The background drawn into one picture; nullptr without drawing.
+    engine::RenderTexture* getBgPicture() const { return _bgPicture.get(); }
     bool getIsLocked() const { return _isLocked; }
     void setIsLocked(bool v) { _isLocked = v; }
     void lock() { _isLocked = true; }
@@ -299,6 +302,9 @@ private:
     std::vector<engine::RefPtr<MyTile>> _content;
     engine::RefPtr<engine::Sprite> _boxBg;
     engine::RefPtr<BoxBg> _bgLayer;
+    // The background drawn into one picture when drawing is available; kept
+    // for as long as the sprite shows its texture.
+    engine::RefPtr<engine::RenderTexture> _bgPicture;
     bool _isLocked = false;
     int _lockCount = 0;
     GameState _gameState = GameStatePlaying;

@@ -8,6 +8,7 @@
 #include "elements/Obstruct.h"
 #include "elements/TreasureBox.h"
 #include "platform/Random.h"
+#include "platform/RenderTexture.h"
 
 namespace {
 
@@ -443,3 +444,35 @@ TEST_F(BoxBuildTest, IceMachineCoversItsTargetsAndFrozenMachinesNeverLaunch) {
 }
 
 } // namespace
+
+// With drawing available the background is one picture instead of its pieces.
+class BoxBuildPicturesTest : public BoxBuildTest {
+protected:
+    HeadlessOptions options() const override {
+        HeadlessOptions withPictures;
+        withPictures.pictures = true;
+        return withPictures;
+    }
+};
+
+TEST_F(BoxBuildPicturesTest, BackgroundIsDrawnIntoOnePicture) {
+    if (!host->pictures()) GTEST_SKIP() << "no GL context on this machine";
+    Box* box = buildBox(makeLevel(3, 3, {{"tile_bg", "[[1,1,1],[1,0,1],[1,1,1]]"},
+                                         {"tile_candy", "[[1,1,1],[1,0,1],[1,1,1]]"}}));
+    ASSERT_NE(box, nullptr);
+    engine::RenderTexture* picture = box->getBgPicture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(box->getBoxBg()->getTexture(), picture->getTexture());
+    EXPECT_EQ(box->getBoxBg()->getContentSize(), engine::Size(12 + 3 * 69 + 1, 12 + 3 * 69));
+    // The pieces are still built (for their layout), but no longer drawn one by one.
+    ASSERT_NE(box->getBgLayer(), nullptr);
+    EXPECT_EQ(box->getBgLayer()->getParent(), nullptr);
+    EXPECT_FALSE(box->getBgLayer()->pieceNames().empty());
+
+    const std::vector<uint8_t> rgba = picture->readPixels();
+    const int width = 12 + 3 * 69 + 1, height = 12 + 3 * 69;
+    ASSERT_EQ(rgba.size(), size_t(width) * height * 4);
+    // The centre of cell (0, 0), counted from the top row as the pixels are.
+    const int x = 6 + 34, row = height - 1 - (6 + 34);
+    EXPECT_GT(rgba[(size_t(row) * width + x) * 4 + 3], 0) << "the cell is drawn";
+}
