@@ -98,7 +98,7 @@ void Box::installBombCycle() {
     // combination, the refill after the bomb sequence); it reaches them
     // through these hooks. The bomb part is a child, so the board outlives it.
     BombCycle cycle;
-    cycle.clearTile = [this](float delay) { after(delay, [this] { clearTile(); }); };
+    cycle.clearTile = [this](float delay) { runNowOrAfter(delay, [this] { clearTile(); }); };
     cycle.startToNewRepair = [this](float delay) { startToNewRepair(delay); };
     cycle.setShadowVisible = [this](bool visible) { _scene->setShadowVisible(visible); };
     cycle.stopTipsTimer = [this] { stopTipsTimer(); };

@@ -265,8 +265,6 @@ protected:
 private:
     void initBackground();
     void installBombCycle();
-    // Runs `step` after `delay` seconds on this node; at once for 0.
-    void after(float delay, std::function<void()> step);
     void afterSwapAccepted();
     // The per-move bookkeeping when the board accepts a swap.
     void startMoveBookkeeping();

@@ -169,7 +169,6 @@ private:
     bool restorePlayableArrangement(const std::vector<MyTile*>& cells);
     void flyToCells(const std::vector<MyTile*>& cells);
     void failNoPlayableBoard(bool settle);
-    void after(float delay, std::function<void()> step);
 
     // Adds the cells of a run to remove.
     void removeRun(int x, int y, int dx, int dy, int length);

@@ -53,14 +53,6 @@ bool isTimedMode(int mode) { return mode == 2 || mode == 4; }
 
 } // namespace
 
-void Box::after(float delay, std::function<void()> step) {
-    if (delay <= 0) {
-        step();
-        return;
-    }
-    runAction(Sequence::create(DelayTime::create(delay), CallFunc::create(std::move(step))));
-}
-
 // --- locks ---------------------------------------------------------------------
 
 void Box::newLock(const std::string& name) {
@@ -152,7 +144,7 @@ void Box::clearAllSurroundings(float delay) {
     const std::vector<MyTile*> affected(_affectTiles.begin(), _affectTiles.end());
     for (MyTile* tile : affected)
         longest = std::max(longest, affectTile(tile));
-    after(longest + delay, [this] { genAllObstructWithDelay(); });
+    runNowOrAfter(longest + delay, [this] { genAllObstructWithDelay(); });
 }
 
 void Box::genAllObstructWithDelay() {
@@ -167,7 +159,7 @@ void Box::genAllObstructWithDelay() {
         else if (type == ObstructColorPieFive || type == ObstructColorPieSix)
             longest = std::max(longest, collectPieNextToMatch(tile));
     }
-    after(longest, [this] { checkIsDirtyFruit(); });
+    runNowOrAfter(longest, [this] { checkIsDirtyFruit(); });
 }
 
 TileSet Box::getMatchedTileByTile(MyTile* tile) const {
@@ -215,7 +207,7 @@ void Box::checkIsDirtyFruit() {
             }
         }
     }
-    after(spread ? kDirtSpreading : 0, [this] { clearTile(); });
+    runNowOrAfter(spread ? kDirtSpreading : 0, [this] { clearTile(); });
 }
 
 void Box::clearTile() {
@@ -231,7 +223,7 @@ void Box::clearTile() {
             for (const RefPtr<MyTile>& tile : _content)
                 if (tile->getItemType() != ItemDrop)
                     _readyToRemoveTiles.insert(tile.get());
-            after(wait, [this] { clearTile(); });
+            runNowOrAfter(wait, [this] { clearTile(); });
             return;
         }
     }
@@ -262,7 +254,7 @@ void Box::clearWithDelay(MyTile* tile, float seconds) {
     if (!tile)
         return;
     RefPtr<MyTile> keep(tile);
-    after(seconds, [keep] {
+    runNowOrAfter(seconds, [keep] {
         if (keep->hasPiece())
             keep->getCandy()->stopAnimation();
         keep->clear();
@@ -280,12 +272,12 @@ void Box::checkColMatchCount() { _analyzePart->checkColMatchCount(); }
 
 void Box::startToNewRepair(float delay) {
     const float bombWait = _analyzePart->getAddGenBombDelay();
-    after(delay / 2, [this] { _analyzePart->addGenBomb(); });
+    runNowOrAfter(delay / 2, [this] { _analyzePart->addGenBomb(); });
     const float refillAt = std::max(delay + bombWait, getTreasureFlightTime());
     // Locked before the refill starts, so no swap slips in while waiting.
     lock();
-    after(refillAt, [this] { newRepair(); });
-    after(refillAt + kFallCheckLag, [this] { startCheckFallEnd(); });
+    runNowOrAfter(refillAt, [this] { newRepair(); });
+    runNowOrAfter(refillAt + kFallCheckLag, [this] { startCheckFallEnd(); });
 }
 
 void Box::startCheckFallEnd() {
@@ -369,10 +361,10 @@ void Box::haveMore() {
     switch (_gameState) {
     case GameStatePlaying:
         if (complete) {
-            after(kClearBombsWhilePlaying, [this] { clearBombInBox(); });
+            runNowOrAfter(kClearBombsWhilePlaying, [this] { clearBombInBox(); });
         } else if (isHaveAnyMatched()) {
             newLock("resetAllCandysPos");
-            after(kResetPieces, [this] {
+            runNowOrAfter(kResetPieces, [this] {
                 resetAllCandysPos();
                 newUnlock("resetAllCandysPos");
             });
@@ -380,7 +372,7 @@ void Box::haveMore() {
         return;
     case GameStateLastMove:
         if (complete) {
-            after(kClearBombsAfterLastMove, [this] { clearBombInBox(); });
+            runNowOrAfter(kClearBombsAfterLastMove, [this] { clearBombInBox(); });
         } else {
             setGameState(GameStateClearingBombs);
             haveMore();
@@ -405,7 +397,7 @@ void Box::haveMore() {
             _bonusStarted = true;
             _scene->stopPraiseEffects();
             stopMachines();
-            after(_effectPart->addCrushTimeEffect(), [this] {
+            runNowOrAfter(_effectPart->addCrushTimeEffect(), [this] {
                 crazyMode(0);
                 // A bonus with nothing to convert settles at once.
                 if (_gameState == GameStateSettling)
@@ -424,10 +416,10 @@ void Box::haveMore() {
             clearBombInBox();
         } else {
             setGameState(GameStateOver);
-            after(kCompleteLevelDelay, [this] { completeLevel(); });
+            runNowOrAfter(kCompleteLevelDelay, [this] { completeLevel(); });
         }
     } else if (_gameState == GameStateSpecialFail) {
-        after(kCompleteLevelDelay, [this] { completeLevel(); });
+        runNowOrAfter(kCompleteLevelDelay, [this] { completeLevel(); });
     }
 }
 

@@ -118,7 +118,7 @@ void BoxEndPart::crazyMode(float) {
 }
 
 void BoxEndPart::scheduleBonusStep(float delay) {
-    after(delay, [this] {
+    runNowOrAfter(delay, [this] {
         crazyMode(0);
         // From a timer nobody else continues the settle check.
         if (_box->getGameState() == GameStateSettling)
@@ -131,7 +131,7 @@ void BoxEndPart::startBatch() {
     // The board's settle check has already put the combo count back to 1
     // before the bonus step runs, and nothing raises it until the batch's
     // refill settles, so the batch starts from a fresh count.
-    after(kBatchWait, [this] { _box->clearTileBySeq(); });
+    runNowOrAfter(kBatchWait, [this] { _box->clearTileBySeq(); });
 }
 
 void BoxEndPart::launchBonusStar(MyTile* tile) {
@@ -157,7 +157,7 @@ void BoxEndPart::launchBonusStar(MyTile* tile) {
         log("BoxEndPart: the board has no scene layer for the bonus star");
     }
     RefPtr<Candy> piece(tile->getCandy());
-    after(kStarFlight, [this, piece] { onCrazyModeChangeBomb(piece.get()); });
+    runNowOrAfter(kStarFlight, [this, piece] { onCrazyModeChangeBomb(piece.get()); });
 }
 
 void BoxEndPart::onCrazyModeChangeBomb(Candy* piece) {

@@ -37,14 +37,6 @@ bool BoxEndPart::init(Box* box) {
     return true;
 }
 
-void BoxEndPart::after(float delay, std::function<void()> step) {
-    if (delay <= 0) {
-        step();
-        return;
-    }
-    runAction(Sequence::create(DelayTime::create(delay), CallFunc::create(std::move(step))));
-}
-
 bool BoxEndPart::isTimedMode() const {
     const int mode = DataManager::getInstance()->getGameMode();
     return mode == 2 || mode == 4;
@@ -102,7 +94,7 @@ void BoxEndPart::completeLevel() {
     BoxScene* scene = _box->getLayer();
     if (checkCompleteLevel()) {
         _resultDecided = true;
-        after(celebrate(), [this] { showResult(); });
+        runNowOrAfter(celebrate(), [this] { showResult(); });
         return;
     }
     if (!isTimedMode() && _box->getGameState() != GameStateSpecialFail) {
@@ -115,14 +107,14 @@ void BoxEndPart::completeLevel() {
 }
 
 void BoxEndPart::showResult() {
-    after(kSlideOutDelay, [this] { moveToOutside(); });
+    runNowOrAfter(kSlideOutDelay, [this] { moveToOutside(); });
     DataManager* data = DataManager::getInstance();
     const float oneStar = float(data->getTargetScore(LevelStatePassed));
     if (data->getCurLevelScore() >= oneStar) {
         data->playMusic("win.mp3", false);
         if (BoxEffectPart* effects = _box->getEffectPart())
             effects->newAddPassedEffect();
-        after(kCompleteDialogDelay, [this] { _box->getLayer()->showLevelComplete(); });
+        runNowOrAfter(kCompleteDialogDelay, [this] { _box->getLayer()->showLevelComplete(); });
         return;
     }
     _box->setFailType(FailScore);
@@ -136,7 +128,7 @@ void BoxEndPart::failLevel(FailType reason) {
         wait = kGingerbreadFailWait;
     else if (reason == FailTimeBomb)
         wait = kTimeBombFailWait;
-    after(wait, [this, reason] {
+    runNowOrAfter(wait, [this, reason] {
         moveToOutside();
         _box->getLayer()->showLevelFailed(reason);
     });

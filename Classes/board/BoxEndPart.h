@@ -84,8 +84,6 @@ public:
     BoxEndPart() = default;
 
 private:
-    // Runs `step` after `delay` seconds on this node; at once for 0.
-    void after(float delay, std::function<void()> step);
     // The next bonus step from a timer; when it ends the bonus it hands the
     // board back to its settle check.
     void scheduleBonusStep(float delay);

@@ -37,10 +37,6 @@ BezierConfig curveBetween(const Vec2& from, const Vec2& to) {
 
 } // namespace
 
-void BoxAnalyzePart::after(float delay, std::function<void()> step) {
-    runAction(Sequence::create(DelayTime::create(delay), CallFunc::create(std::move(step))));
-}
-
 bool BoxAnalyzePart::candyCanResort(const MyTile* tile) const {
     if (!tile || tile->getItemType() != ItemCandy || !tile->getCandy())
         return false;
@@ -75,7 +71,7 @@ void BoxAnalyzePart::startShuffle() {
     _box->lock();
     _box->stopTipsTimer();
     addShuffleBanner();
-    after(kResortDelay, [this] { resortTilesInner(); });
+    runAfter(kResortDelay, [this] { resortTilesInner(); });
 }
 
 void BoxAnalyzePart::shuffleAvoidingLines(const std::vector<MyTile*>& cells) {
@@ -172,7 +168,7 @@ void BoxAnalyzePart::resortTilesInner() {
         piece->stopActionByTag(Candy::kTagJump);
         piece->runAction(BezierTo::create(kGatherSeconds, curveBetween(piece->getPosition(), centre)));
     }
-    after(kChangeDelay, [this, cells] { randomChangeTiles(cells); });
+    runAfter(kChangeDelay, [this, cells] { randomChangeTiles(cells); });
 }
 
 std::vector<MyTile*> BoxAnalyzePart::permute(const std::vector<MyTile*>& cells) {
@@ -222,7 +218,7 @@ void BoxAnalyzePart::goToNewPos(const std::vector<MyTile*>& cells) {
         return;
     }
     flyToCells(order);
-    after(kSettleDelay, [this] { onAfterGoToNewPos(); });
+    runAfter(kSettleDelay, [this] { onAfterGoToNewPos(); });
 }
 
 void BoxAnalyzePart::flyToCells(const std::vector<MyTile*>& cells) {

@@ -23,14 +23,6 @@ bool BoxSpecialPart::init(Box* box) {
     return true;
 }
 
-void BoxSpecialPart::after(float delay, std::function<void()> step) {
-    if (delay <= 0) {
-        step();
-        return;
-    }
-    runAction(Sequence::create(DelayTime::create(delay), CallFunc::create(std::move(step))));
-}
-
 bool BoxSpecialPart::checkSpecialAction() {
     Box* box = _box;
     // The move-driven mechanics act once per player move, on the settle
@@ -97,7 +89,7 @@ bool BoxSpecialPart::checkSpecialAction() {
         // waits until the pieces have finished acting.
         if (wait > 0) {
             box->newLock("checkSpeacilAction");
-            after(wait, [box] { box->newUnlock("checkSpeacilAction"); });
+            runNowOrAfter(wait, [box] { box->newUnlock("checkSpeacilAction"); });
         }
         return false;
     }
@@ -105,7 +97,7 @@ bool BoxSpecialPart::checkSpecialAction() {
     // a refill of their own, whose fall check runs the settle check again.
     box->lock();
     box->getLayer()->setShadowVisible(true);
-    after(wait, [box] {
+    runNowOrAfter(wait, [box] {
         box->newRepair();
         box->startCheckFallEnd();
     });

@@ -83,9 +83,6 @@ public:
     BoxSpecialPart() = default;
 
 private:
-    // Runs `step` after `delay` seconds on this node (at once for 0), so it
-    // stops with the board.
-    void after(float delay, std::function<void()> step);
     bool canClimbInto(const MyTile* above) const;
     void climb(MyTile* from, MyTile* to);
     // A colour the start cell can take without making a line; ColorNone

@@ -68,7 +68,7 @@ void BoxClearBombPart::startColorPair(MyTile* first, MyTile* second) {
             if (!treat || tile.get() == first || tile.get() == second || treat->getColorType() != colors[j])
                 continue;
             RefPtr<MyTile> from(first), target(tile.get());
-            after(delay, [this, from, target] { addClearAllEffect(from.get(), target.get()); });
+            runAfter(delay, [this, from, target] { addClearAllEffect(from.get(), target.get()); });
         }
     }
     // The soft obstacles take their hit as the last wave ends, before both
@@ -78,11 +78,11 @@ void BoxClearBombPart::startColorPair(MyTile* first, MyTile* second) {
             !tile->getObstruct() || tile->getObstruct()->getIsHard())
             continue;
         RefPtr<MyTile> from(first), target(tile.get());
-        after(kColorPairWaves - kStarFlight, [this, from, target] { addClearAllEffect(from.get(), target.get()); });
+        runAfter(kColorPairWaves - kStarFlight, [this, from, target] { addClearAllEffect(from.get(), target.get()); });
     }
     addColorBombEffect(kColorPairWaves, first);
     RefPtr<MyTile> keepFirst(first), keepSecond(second);
-    after(kColorPairEnd, [this, keepFirst, keepSecond] { onClearAllEffctEnd(keepFirst.get(), keepSecond.get()); });
+    runAfter(kColorPairEnd, [this, keepFirst, keepSecond] { onClearAllEffctEnd(keepFirst.get(), keepSecond.get()); });
 }
 
 void BoxClearBombPart::addClearAllEffect(MyTile* firstTile, MyTile* targetTile) {
@@ -93,7 +93,7 @@ void BoxClearBombPart::addClearAllEffect(MyTile* firstTile, MyTile* targetTile) 
     // another took its place meanwhile.
     RefPtr<MyTile> target(targetTile);
     RefPtr<Candy> expected(treatOf(targetTile));
-    after(kStarFlight, [this, target, expected] {
+    runAfter(kStarFlight, [this, target, expected] {
         if (expected && treatOf(target.get()) != expected.get() && target->getObstructType() == ObstructNone)
             return;
         onClear(target.get());
@@ -144,7 +144,7 @@ float BoxClearBombPart::startColorWithTreat(MyTile* bombTile, MyTile* treatTile,
         return kComboDelay;
 
     RefPtr<MyTile> keep(bombTile);
-    after(kTurnIntoBombDelay, [this, keep] { onClearTileAfterDelay(keep.get()); });
-    after(kComboDelay, [this] { clearTileBySeq(); });
+    runAfter(kTurnIntoBombDelay, [this, keep] { onClearTileAfterDelay(keep.get()); });
+    runAfter(kComboDelay, [this] { clearTileBySeq(); });
     return kComboDelay;
 }

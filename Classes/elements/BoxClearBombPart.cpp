@@ -41,10 +41,6 @@ bool BoxClearBombPart::init(Box* box) {
     return true;
 }
 
-void BoxClearBombPart::after(float delay, std::function<void()> step) {
-    runAction(Sequence::create(DelayTime::create(delay), CallFunc::create(std::move(step))));
-}
-
 MyTile* BoxClearBombPart::getTile(int x, int y) const { return _box->getTile(x, y); }
 
 CandyType BoxClearBombPart::getRandomType() const { return _box->getRandomType(); }
@@ -188,7 +184,7 @@ ClearPassResult BoxClearBombPart::clearReadyTiles(MyTile* waveCentre) {
                 tile->clear();
             } else {
                 RefPtr<MyTile> later(tile);
-                after(wait, [later] { later->clear(); });
+                runAfter(wait, [later] { later->clear(); });
                 result.waveDelay = std::max(result.waveDelay, wait);
             }
         }
@@ -261,7 +257,7 @@ void BoxClearBombPart::clearColorBombInCrazy(MyTile* tile) {
             _readyToRemoveTiles->insert(other.get());
         } else {
             RefPtr<MyTile> later(other.get());
-            after(kCrazyClearDelay, [this, later] { onClearColorBombEnd(later.get()); });
+            runAfter(kCrazyClearDelay, [this, later] { onClearColorBombEnd(later.get()); });
         }
     }
     DataManager::getInstance()->playEffect("color_bomb_effect.mp3");
@@ -293,7 +289,7 @@ float BoxClearBombPart::clearColorBombAfterHaveMore(const std::vector<MyTile*>& 
             _readyToRemoveTiles->insert(other.get());
         }
     }
-    after(kColorBombAfterSettle, [this] {
+    runAfter(kColorBombAfterSettle, [this] {
         if (_cycle.clearTile)
             _cycle.clearTile(0);
         else
@@ -368,7 +364,7 @@ void BoxClearBombPart::clearTileBySeq() {
         for (const RefPtr<MyTile>& tile : *_content)
             markForSequence(tile.get());
 
-    after(delay, [this] { clearTileBySeq(); });
+    runAfter(delay, [this] { clearTileBySeq(); });
 }
 
 // --- timed call-backs ---------------------------------------------------------------------------

@@ -156,8 +156,6 @@ private:
     void beginBlast(MyTile* tile);
     // Walks the pattern of a blast from the bomb's cell.
     void blast(MyTile* tile, BombType pattern);
-    // Runs `step` after `delay` seconds on this node.
-    void after(float delay, std::function<void()> step);
     // The plain treats of the pair's waves, by colour in board order.
     void startColorPair(MyTile* first, MyTile* second);
     float startColorWithTreat(MyTile* bombTile, MyTile* treatTile, bool& handled);

@@ -130,10 +130,6 @@ void TreasureBox::showNumber() {
     _number->setVisible(_shownNum >= 1);
 }
 
-void TreasureBox::after(float delay, std::function<void()> step) {
-    runAction(Sequence::create(DelayTime::create(delay), CallFunc::create(std::move(step))));
-}
-
 void TreasureBox::addGood(const Vec2& scenePoint, CandyType kind, int index) {
     const float b = kGoodFlight + kGoodStagger * float(std::max(index, 0));
     _pendingNum = std::max(_pendingNum - 1, 0);
@@ -153,8 +149,8 @@ void TreasureBox::addGood(const Vec2& scenePoint, CandyType kind, int index) {
     _goods.emplace_back(good);
 
     RefPtr<Candy> landed(good);
-    after(b, [this, landed] { onGoodArrived(landed.get()); });
-    after(std::max(b - kGoodStagger, 0.0f), [this] { runAddAction(); });
+    runAfter(b, [this, landed] { onGoodArrived(landed.get()); });
+    runAfter(std::max(b - kGoodStagger, 0.0f), [this] { runAddAction(); });
 
     if (_pendingNum == 0) {
         _isCollected = true;
@@ -185,7 +181,7 @@ void TreasureBox::openTreasureBox() {
     _stateTimer = kOpening;
     _lid->runAction(Sequence::create(MoveBy::create(kLidFirstRiseTime, Vec2(0, kLidFirstRise)),
                                      EaseIn::create(MoveBy::create(kLidSecondRiseTime, Vec2(0, kLidSecondRise)), kLidEase)));
-    after(kLidFirstRiseTime, [this] {
+    runAfter(kLidFirstRiseTime, [this] {
         DataManager::getInstance()->playEffect("treasure_open.mp3");
         _rainbow->setVisible(true);
     });
@@ -198,7 +194,7 @@ void TreasureBox::closeTreasureBox() {
     _lidState = LidClosing;
     _stateTimer = kClosing;
     _lid->runAction(EaseIn::create(MoveBy::create(kClosing, Vec2(0, -(kLidFirstRise + kLidSecondRise))), kLidEase));
-    after(kClosing, [] { DataManager::getInstance()->playEffect("treasure_close.mp3"); });
+    runAfter(kClosing, [] { DataManager::getInstance()->playEffect("treasure_close.mp3"); });
 }
 
 void TreasureBox::update(float dt) {

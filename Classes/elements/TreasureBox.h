@@ -76,7 +76,6 @@ public:
 private:
     void onGoodArrived(Candy* good);
     void showNumber();
-    void after(float delay, std::function<void()> step);
 
     engine::Sprite* _back = nullptr;   // child
     engine::Sprite* _front = nullptr;  // child

@@ -1,5 +1,9 @@
 #include "platform/Node.h"
 
+#include "platform/ActionInterval.h"
+
+#include "platform/ActionInstant.h"
+
 #include "platform/Action.h"
 #include "platform/ActionManager.h"
 #include "platform/Director.h"
@@ -410,6 +414,18 @@ void Node::stopActionByTag(int tag) {
 Action* Node::getActionByTag(int tag) const {
     ActionManager* actions = existingActionManager();
     return actions ? actions->getActionByTag(tag, this) : nullptr;
+}
+
+void Node::runAfter(float delay, std::function<void()> step) {
+    runAction(Sequence::create(DelayTime::create(delay), CallFunc::create(std::move(step))));
+}
+
+void Node::runNowOrAfter(float delay, std::function<void()> step) {
+    if (delay <= 0) {
+        step();
+        return;
+    }
+    runAfter(delay, std::move(step));
 }
 
 std::size_t Node::getNumberOfRunningActions() const {

@@ -150,6 +150,13 @@ public:
     void stopAction(Action* action);
     void stopActionByTag(int tag);
     Action* getActionByTag(int tag) const;
+    // Runs `step` after `delay` seconds as one of this node's actions, so
+    // stopping the node's actions (or removing it with clean-up) cancels it.
+    // A delay of 0 runs it in the next frame's actions.
+    void runAfter(float delay, std::function<void()> step);
+    // The same, but a delay of 0 or less runs `step` at once: for chains of
+    // steps whose every wait may be zero.
+    void runNowOrAfter(float delay, std::function<void()> step);
     std::size_t getNumberOfRunningActions() const;
 
     // --- timers -----------------------------------------------------------
