@@ -24,13 +24,6 @@ constexpr float kGenBombPulseScale = 1.2f;
 
 BoxAnalyzePart* BoxAnalyzePart::create(Box* box) { return createAutoreleased<BoxAnalyzePart>(box); }
 
-bool BoxAnalyzePart::init(Box* box) {
-    if (!Node::init() || !box)
-        return false;
-    _box = box;
-    return true;
-}
-
 MyTile* BoxAnalyzePart::tileAt(int x, int y) const { return _box->getTile(x, y); }
 
 ColorType BoxAnalyzePart::matchColorOf(const MyTile* tile) {

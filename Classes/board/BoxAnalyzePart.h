@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/BoardTypes.h"
+#include "board/BoxPart.h"
 #include "platform/Node.h"
 #include "platform/Ref.h"
 
@@ -35,14 +36,12 @@ struct GenBombEntry {
     ColorType colorType = ColorNone;
 };
 
-class BoxAnalyzePart : public engine::Node {
+class BoxAnalyzePart : public BoxPart {
 public:
     // Seconds the board waits for the queued bombs to appear.
     static constexpr float kGenBombDelay = 0.35f;
 
     static BoxAnalyzePart* create(Box* box);
-    bool init(Box* box);
-    Box* getBox() const { return _box; }
 
     // --- after a swap -----------------------------------------------------------
     // The pieces of a and b have already been exchanged. Empties the board's
@@ -182,7 +181,6 @@ private:
     void chooseLineBombs();
     MyTile* tileAt(int x, int y) const;
 
-    Box* _box = nullptr;  // the owner; not retained
     std::vector<GenBombEntry> _genBombQueue;
     int _shuffleAttempts = 0;
     bool _shuffling = false;

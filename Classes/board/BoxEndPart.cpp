@@ -30,13 +30,6 @@ bool isCoverMode(int mode) { return mode == 3 || mode == 4; }
 
 BoxEndPart* BoxEndPart::create(Box* box) { return createAutoreleased<BoxEndPart>(box); }
 
-bool BoxEndPart::init(Box* box) {
-    if (!Node::init() || !box)
-        return false;
-    _box = box;
-    return true;
-}
-
 bool BoxEndPart::isTimedMode() const {
     const int mode = DataManager::getInstance()->getGameMode();
     return mode == 2 || mode == 4;

@@ -14,6 +14,7 @@
 
 #include "board/BoardTypes.h"
 #include "platform/Geometry.h"
+#include "board/BoxPart.h"
 #include "platform/Node.h"
 #include "platform/Ref.h"
 
@@ -21,7 +22,7 @@ class Box;
 class Candy;
 class MyTile;
 
-class BoxEndPart : public engine::Node {
+class BoxEndPart : public BoxPart {
 public:
     // Random cells tried for one bonus piece before the bonus gives up.
     static constexpr int kBonusPickTries = 500;
@@ -44,8 +45,6 @@ public:
     static constexpr float kTimeBombFailWait = 2.2f;
 
     static BoxEndPart* create(Box* box);
-    bool init(Box* box);
-    Box* getBox() const { return _box; }
 
     // The play scene has marked the targets met and, in the cover modes,
     // every cover has been cleared as well.
@@ -96,7 +95,6 @@ private:
     void failLevel(FailType reason);
     bool isTimedMode() const;
 
-    Box* _box = nullptr;  // the owner; not retained
     std::vector<engine::RefPtr<MyTile>> _batch;
     // The final result has been decided; later calls only log.
     bool _resultDecided = false;

@@ -16,13 +16,6 @@ using namespace engine;
 
 BoxSpecialPart* BoxSpecialPart::create(Box* box) { return createAutoreleased<BoxSpecialPart>(box); }
 
-bool BoxSpecialPart::init(Box* box) {
-    if (!Node::init() || !box)
-        return false;
-    _box = box;
-    return true;
-}
-
 bool BoxSpecialPart::checkSpecialAction() {
     Box* box = _box;
     // The move-driven mechanics act once per player move, on the settle

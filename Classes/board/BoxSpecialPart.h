@@ -11,12 +11,13 @@
 
 #include "board/BoardTypes.h"
 #include "board/MyTile.h"
+#include "board/BoxPart.h"
 #include "platform/Node.h"
 
 class Box;
 class Candy;
 
-class BoxSpecialPart : public engine::Node {
+class BoxSpecialPart : public BoxPart {
 public:
     // Seconds the board waits for each mechanic.
     static constexpr float kTimeBombWait = 0.5f;
@@ -40,8 +41,6 @@ public:
     static constexpr float kMouseSmoke = 0.35f;
 
     static BoxSpecialPart* create(Box* box);
-    bool init(Box* box);
-    Box* getBox() const { return _box; }
 
     // The whole turn, run by the settle check once no line is left. True
     // when it started a refill of its own (or ended the level), so the
@@ -93,7 +92,6 @@ private:
     void mouseTrade(MyTile* mouseTile, MyTile* other);
     void addMouseSmoke(MyTile* food);
 
-    Box* _box = nullptr;  // the owner; not retained
     bool _gingerGenPending = false;
     bool _gingerCollected = false;
     TileSet _mouseTouched;

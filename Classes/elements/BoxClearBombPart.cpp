@@ -29,9 +29,8 @@ Candy* treatOf(const MyTile* tile) {
 BoxClearBombPart* BoxClearBombPart::create(Box* box) { return createAutoreleased<BoxClearBombPart>(box); }
 
 bool BoxClearBombPart::init(Box* box) {
-    if (!Node::init() || !box)
+    if (!BoxPart::init(box))
         return false;
-    _box = box;
     _boxWidth = box->getWidth();
     _boxHeight = box->getHeight();
     _content = &box->getContent();

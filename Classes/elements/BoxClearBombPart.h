@@ -14,6 +14,7 @@
 #include "board/MyTile.h"
 #include "elements/BombPatterns.h"
 #include "platform/Geometry.h"
+#include "board/BoxPart.h"
 #include "platform/Node.h"
 #include "platform/Ref.h"
 #include "platform/Value.h"
@@ -46,7 +47,7 @@ struct ClearPassResult {
     bool seqColorBombWentOff = false;
 };
 
-class BoxClearBombPart : public engine::Node {
+class BoxClearBombPart : public BoxPart {
 public:
     // Seconds of the colour-bomb pair's waves, and of its end.
     static constexpr float kColorPairWaves = 3.0f;
@@ -64,7 +65,6 @@ public:
 
     static BoxClearBombPart* create(Box* box);
     bool init(Box* box);
-    Box* getBox() const { return _box; }
     void setCycle(BombCycle cycle) { _cycle = std::move(cycle); }
 
     // --- blasts, one per bomb kind ----------------------------------------------
@@ -164,7 +164,6 @@ private:
     void markForSequence(MyTile* tile);
     engine::Vec2 treatPosition(const MyTile* tile) const;
 
-    Box* _box = nullptr;  // the owner; not retained
     int _boxWidth = 0;
     int _boxHeight = 0;
     const std::vector<engine::RefPtr<MyTile>>* _content = nullptr;  // the board's

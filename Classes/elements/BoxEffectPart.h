@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "board/BoardTypes.h"
+#include "board/BoxPart.h"
 #include "platform/Node.h"
 #include "platform/Sprite.h"
 
 class Box;
 class Candy;
 
-class BoxEffectPart : public engine::Node {
+class BoxEffectPart : public BoxPart {
 public:
     // One beam: its turn in degrees and its offset from the blast centre.
     struct Beam {
@@ -43,7 +44,6 @@ public:
 
     static BoxEffectPart* create(Box* box);
     bool init(Box* box);
-    Box* getBox() const { return _box; }
 
     // --- entry --------------------------------------------------------------
     // Brings the background and the decorations (placed one visible width to
@@ -90,5 +90,4 @@ private:
     void addPassedGlow();
     void addFireworks();
 
-    Box* _box = nullptr;  // the owner; not retained
 };
