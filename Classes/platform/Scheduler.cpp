@@ -56,21 +56,23 @@ void Scheduler::add(std::unique_ptr<Timer> timer, bool paused) {
     _timers.push_back(std::move(timer));
 }
 
+void Scheduler::setTiming(Timer& timer, float interval, unsigned repeat, float delay) {
+    timer.interval = std::max(0.0f, interval);
+    timer.repeat = repeat;
+    timer.delay = std::max(0.0f, delay);
+}
+
 void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat, float delay,
                          bool paused) {
     if (!selector || !target) return;
     if (Timer* existing = find(selector, std::string(), target)) {
-        existing->interval = std::max(0.0f, interval);
-        existing->repeat = repeat;
-        existing->delay = std::max(0.0f, delay);
+        setTiming(*existing, interval, repeat, delay);
         return;
     }
     auto timer = std::make_unique<Timer>();
     timer->target = target;
     timer->selector = selector;
-    timer->interval = std::max(0.0f, interval);
-    timer->repeat = repeat;
-    timer->delay = std::max(0.0f, delay);
+    setTiming(*timer, interval, repeat, delay);
     timer->waitingForDelay = delay > 0;
     add(std::move(timer), paused);
 }
@@ -80,18 +82,14 @@ void Scheduler::schedule(Callback callback, Ref* target, float interval, unsigne
     if (!callback || !target) return;
     if (Timer* existing = find(nullptr, key, target)) {
         existing->callback = std::move(callback);
-        existing->interval = std::max(0.0f, interval);
-        existing->repeat = repeat;
-        existing->delay = std::max(0.0f, delay);
+        setTiming(*existing, interval, repeat, delay);
         return;
     }
     auto timer = std::make_unique<Timer>();
     timer->target = target;
     timer->key = key;
     timer->callback = std::move(callback);
-    timer->interval = std::max(0.0f, interval);
-    timer->repeat = repeat;
-    timer->delay = std::max(0.0f, delay);
+    setTiming(*timer, interval, repeat, delay);
     timer->waitingForDelay = delay > 0;
     add(std::move(timer), paused);
 }

@@ -79,6 +79,8 @@ private:
     struct Timer;
     Timer* find(SEL_SCHEDULE selector, const std::string& key, const Ref* target) const;
     void add(std::unique_ptr<Timer> timer, bool paused);
+    // Interval, repeat count and first delay, for a new timer or one scheduled again.
+    static void setTiming(Timer& timer, float interval, unsigned repeat, float delay);
     void advance(Timer& timer, float dt);
     bool fire(Timer& timer, float dt);
     void compact();
