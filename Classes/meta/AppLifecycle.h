@@ -9,3 +9,8 @@ void appDidFinishLaunching();
 void appDidEnterBackground();
 // The game is on screen again.
 void appWillEnterForeground();
+
+// A tester's way in: launching opens the play scene of this level at once
+// (after the start-up picture sheets), taking no life. 0, the default, is
+// the usual start.
+void setLaunchLevel(unsigned level);

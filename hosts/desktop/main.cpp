@@ -1,8 +1,9 @@
 // match3_desktop: the game in a portrait window.
 //
 //   match3_desktop [--scale S] [--screenshot-after SECONDS] [--screenshot PATH]
-//                  [--quit-after SECONDS]
+//                  [--quit-after SECONDS] [--level N]
 #include "desktop/DesktopHost.h"
+#include "meta/AppLifecycle.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,11 +13,12 @@ namespace {
 
 void usage() {
     std::puts("usage: match3_desktop [--scale S] [--screenshot-after SECONDS] [--screenshot PATH]"
-              " [--quit-after SECONDS]");
+              " [--quit-after SECONDS] [--level N]");
     std::puts("  --scale S               window pixels per design point (default: fit the screen)");
     std::puts("  --screenshot-after T    write a screenshot T seconds after the start");
     std::puts("  --screenshot PATH       where that screenshot goes (default match3-screenshot.png)");
     std::puts("  --quit-after T          close the window after T seconds");
+    std::puts("  --level N               open level N at once (for testers; takes no life)");
     std::puts("keys: Esc/Backspace = back, F12 = screenshot, Ctrl + drag = pinch");
 }
 
@@ -60,6 +62,9 @@ bool parse(int argc, char** argv, desktop::DesktopOptions& out) {
         } else if (arg == "--quit-after") {
             if (!number("--quit-after", value) || value < 0) return false;
             out.quitAfter = value;
+        } else if (arg == "--level") {
+            if (!number("--level", value) || value < 1) return false;
+            setLaunchLevel(unsigned(value));
         } else {
             std::fprintf(stderr, "unknown option %s\n", arg.c_str());
             usage();
