@@ -357,12 +357,22 @@ Vec2 PlayScene::getGoalBoardPosition() const {
     return _moveLabel ? _moveLabel->getParent()->convertToWorldSpace(_moveLabel->getPosition()) : BoxScene::getGoalBoardPosition();
 }
 
-void PlayScene::showLevelComplete() { log("PlayScene: level %d complete", _curLevel); }
-void PlayScene::showOutOfMoves() {
-    showCoins();
-    log("PlayScene: level %d is out of moves", _curLevel);
+// The result dialogs and the out-of-moves offer open here once they exist.
+void PlayScene::showLevelComplete() {
+    _ending = "complete";
+    log("PlayScene: level %d complete with %d points", _curLevel, int(DataManager::getInstance()->getCurLevelScore()));
 }
-void PlayScene::showLevelFailed(FailType reason) { log("PlayScene: level %d failed (%d)", _curLevel, int(reason)); }
+
+void PlayScene::showOutOfMoves() {
+    _ending = "outOfMoves";
+    showCoins();
+    log("PlayScene: level %d is out of %s", _curLevel, isTimedMode() ? "time" : "moves");
+}
+
+void PlayScene::showLevelFailed(FailType reason) {
+    _ending = "failed";
+    log("PlayScene: level %d failed (reason %d)", _curLevel, int(reason));
+}
 
 void PlayScene::addEffectChild(Node* node) { addChild(node, kEffectDepth); }
 
@@ -409,7 +419,20 @@ void PlayScene::startClock() {
     if (!isTimedMode() || _clockRunning || _timeLimit <= 0)
         return;
     _clockRunning = true;
-    schedule([this](float dt) { updateTime(dt); }, 1.0f, kClockKey);
+    _clockElapsed = 0;
+    // Counted frame by frame so that a dialog over the board stops the
+    // clock where it stands and closing it carries on from there.
+    schedule(
+        [this](float dt) {
+            if (isDialogOpen())
+                return;
+            _clockElapsed += dt;
+            while (_clockRunning && _clockElapsed >= 1) {
+                _clockElapsed -= 1;
+                updateTime(1);
+            }
+        },
+        0, kClockKey);
 }
 
 void PlayScene::stopClock() {
@@ -418,8 +441,7 @@ void PlayScene::stopClock() {
 }
 
 void PlayScene::updateTime(float) {
-    // The clock stands still while a dialog covers the board.
-    if (isDialogOpen() || _timeLimit <= 0)
+    if (_timeLimit <= 0)
         return;
     --_timeLimit;
     _moveLabel->setString(std::to_string(std::max(_timeLimit, 0)));

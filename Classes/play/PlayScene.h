@@ -12,6 +12,7 @@
 // target message and the start of play).
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "board/BoxScene.h"
@@ -144,6 +145,9 @@ public:
     const std::vector<engine::RefPtr<OrderBubble>>& getCustomers() const { return _customers; }
     bool getIsSwapping() const { return _isSwapping; }
     bool isPlayStarted() const { return _playStarted; }
+    // How the board ended the level ("complete", "outOfMoves", "failed"),
+    // empty while it is being played. The result dialogs take over here.
+    const std::string& getEnding() const { return _ending; }
     engine::Node* getShadowMask() const;
     // A dialog (or the target or special-level message) is open.
     bool isDialogOpen() const;
@@ -213,6 +217,8 @@ private:
     int _curOrder = 1;
     bool _observing = false;
     bool _clockRunning = false;
+    float _clockElapsed = 0;
     bool _playStarted = false;
     std::vector<int> _starEffectsShown;
+    std::string _ending;
 };

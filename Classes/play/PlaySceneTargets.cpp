@@ -41,7 +41,14 @@ int payloadInt(const BoxEvent* event, const char* key) { return std::atoi(event-
 Sprite* PlayScene::getTargetSprite(Node* parent, int kind, int type) {
     if (!parent)
         return nullptr;
-    return dynamic_cast<Sprite*>(parent->getChildByTag(LevelTargets::targetTag(kind, type)));
+    // Target tags are small numbers other children of the goal board may
+    // carry too; a target picture is the one holding a tick.
+    const int tag = LevelTargets::targetTag(kind, type);
+    for (Node* child : parent->getChildren())
+        if (child->getTag() == tag && child->getChildByTag(kTargetTickTag))
+            if (auto* picture = dynamic_cast<Sprite*>(child))
+                return picture;
+    return nullptr;
 }
 
 void PlayScene::initLevelTargets() {
