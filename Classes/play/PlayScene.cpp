@@ -44,6 +44,7 @@ constexpr int kGoalBoardDepth = 13;
 constexpr int kMenuDepth = 24;
 constexpr int kEffectDepth = 19;
 constexpr int kBannerDepth = 100;
+constexpr int kLastBgDown = 7;
 constexpr const char* kClockKey = "play.clock";
 constexpr const char* kIdleKey = "play.idle";
 
@@ -241,7 +242,9 @@ void PlayScene::initShadowMask() {
     // The scene's own background with the board cut out: pieces falling in
     // from above the board stay hidden until they reach it.
     char down[32];
-    std::snprintf(down, sizeof down, "bg_down_%d.jpg", (_curLevel - 1) / 25 + 2);
+    // One picture per 25 levels; levels past the map's last (testers' own)
+    // keep the last picture rather than a missing one.
+    std::snprintf(down, sizeof down, "bg_down_%d.jpg", std::clamp((_curLevel - 1) / 25 + 2, 2, kLastBgDown));
     Node* content = Node::create();
     Sprite* background = Sprite::create("game_bg_0.jpg");
     background->setPosition(screen.at(0.5f, 0.5f));
