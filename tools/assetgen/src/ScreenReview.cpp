@@ -1,5 +1,5 @@
-// Whole screens for review: the play scene, the level map and the level
-// complete dialog, each composed from its main pictures where the game puts
+// Whole screens for review: the play scene (also while an item aims), the
+// level map and the level complete dialog, each composed from its main pictures where the game puts
 // them (design size 768 x 1136), so the art can be judged together.
 #include "Draw.h"
 #include "Review.h"
@@ -55,6 +55,16 @@ public:
         }
     }
 
+    // A label in the game font, as the game writes counts and times.
+    void text(const std::string& words, double x, double y, double size, const Color& fill) {
+        TextStyle style;
+        style.size = size;
+        style.fill = fill;
+        style.outline = Color::hex("6a3418");
+        style.outlineWidth = size * 0.1;
+        drawText(cr_, words, x, kH - y, 400, size * 2, style);
+    }
+
     void dim(double alpha) {
         cairo_set_source_rgba(cr_, 0, 0, 0, alpha);
         cairo_paint(cr_);
@@ -67,12 +77,12 @@ private:
     const PictureLookup& picture_;
 };
 
-// The play scene of a 9 x 7 level with two customers at the counter.
+// The play scene of a 9 x 6 level with the cook and a customer at the counter.
 void composePlay(Composer& c, const SkeletonPainter* people) {
     c.put("game_bg_0.jpg", kW / 2, kH / 2);
     c.put("bg_up.png", kW / 2, kH, 0.5, 1);
     c.put("bg_down_2.jpg", kW / 2, 0, 0.5, 0);
-    const double tableTop = kH - 96;  // the counter near the top of the visible area
+    const double tableTop = kH - 190;  // the counter near the top, the shop wall and customers above it
     if (people) {
         // the customers stand behind the counter, drawn at 0.8
         people->draw(c.cr(), 1, "stand", 0, 540, kH - (tableTop - 60), 0.8, false);
@@ -102,7 +112,7 @@ void composePlay(Composer& c, const SkeletonPainter* people) {
         c.digits("collect_number.png", 32, i == 0 ? "12" : "8", tx, ty - 46, 0.8);
     }
     // the board, centred between the item bar and the goal board
-    const int cols = 9, rows = 7;
+    const int cols = 9, rows = 6;
     const double cell = 69, bannerH = 100, itemH = 110;
     double boardW = cols * cell, boardH = rows * cell;
     double left = (kW - boardW) / 2, bottom = bannerH + itemH + ((goalBottom - bannerH - itemH) - boardH) / 2;
@@ -175,7 +185,10 @@ void composeMap(Composer& c) {
     c.put("map_heart.png", 0.25 * kW - pill.width / 2.0 + 10, py, 0.5, 0.5, 0.75);
     c.put("map_add_btn.png", 0.25 * kW + pill.width / 2.0 - 20, py);
     c.put("map_coin_heart_bg.png", 0.65 * kW, py);
+    c.text("5", 0.25 * kW - pill.width / 2.0 + 10, py, 34, Color::hex("ffffff"));
+    c.text("Full", 0.25 * kW + 10, py, 34, Color::hex("ffffff"));
     c.put("map_coin.png", 0.65 * kW - pill.width / 2.0 + 14, py);
+    c.text("200", 0.65 * kW - pill.width / 2.0 + 0.48 * pill.width, py, 34, Color::hex("ffffff"));
     c.put("map_photo.png", 0.9 * kW, kH - top.height - 0.55 * c.get("map_photo.png").height + 60);
     const double bannerH = 100;
     const Image& setting = c.get("map_setting.png");
@@ -216,6 +229,22 @@ void composeComplete(Composer& c, const SkeletonPainter* people) {
     c.put("level_complete_close.png", px + pw - 0.85 * close.width, py + ph - 0.8 * close.height);
 }
 
+// The play scene while the row item aims: dimmed, the tips bar raised above
+// the banner with its words and cancel button, the coin panel in view.
+void composeItemMode(Composer& c, const SkeletonPainter* people) {
+    composePlay(c, people);
+    c.dim(0.4);
+    const double bannerH = 100;
+    const Image& bar = c.get("play_scene_tips_bar.png");
+    c.put("play_scene_tips_bar.png", kW / 2, bannerH, 0.5, 0);
+    c.put("play_scene_tips_remove_col.png", 0.45 * kW, bannerH + 0.45 * bar.height);
+    c.put("play_scene_tips_no.png", 0.9 * kW, bannerH + 0.45 * bar.height);
+    const Image& coins = c.get("play_coin.png");
+    c.put("play_coin.png", kW / 2, kH - coins.height * 0.6);
+    c.put("play_coin_add.png", kW / 2 + coins.width / 2.0 - 10, kH - coins.height * 0.6);
+    c.text("200", kW / 2 + 10, kH - coins.height * 0.6, 25.3, Color::hex("ffff00"));
+}
+
 } // namespace
 
 void writeScreenPages(const std::filesystem::path& dir, const PictureLookup& picture,
@@ -229,6 +258,7 @@ void writeScreenPages(const std::filesystem::path& dir, const PictureLookup& pic
         {"play.png", composePlay},
         {"map.png", [](Composer& c, const SkeletonPainter*) { composeMap(c); }},
         {"level_complete.png", composeComplete},
+        {"item_mode.png", composeItemMode},
     };
     for (const auto& screen : screens) {
         ReviewCanvas page{int(kW), int(kH)};

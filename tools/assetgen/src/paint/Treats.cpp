@@ -314,7 +314,10 @@ void chocolateCoat(cairo_t* cr, const std::vector<std::array<double, 3>>& splash
     cairo_save(cr);
     coat(cr);
     cairo_clip(cr);
-    for (const auto& [x, y, r] : splashes) highlight(cr, x - r * 0.3, y - r * 0.35, r * 0.4, r * 0.16, 0.45);
+    for (size_t i = 0; i < std::min<size_t>(splashes.size(), 4); ++i) {
+        const auto& [x, y, r] = splashes[i];
+        highlight(cr, x - r * 0.3, y - r * 0.35, r * 0.36, r * 0.13, 0.45);
+    }
     cairo_restore(cr);
 }
 
@@ -342,8 +345,8 @@ void crumbBlob(cairo_t* cr, double x, double y, double r, uint32_t seed) {
     cairo_restore(cr);
 }
 
-// Chocolate splashed over a treat, stage 1 (a first splash) to 5 (mostly
-// coated). Each stage keeps the splashes of the one before and adds larger
+// Chocolate splashed over a treat, stage 1 (a first small splash) to 5
+// (nearly coated). Each stage keeps the splashes of the one before and adds larger
 // ones; all of it stays inside the treat's silhouette, and `edges` draws the
 // treat's outlines that stay clear of it so the shape still reads.
 void dirtOverlay(cairo_t* cr, const PathFn& silhouette, const PathFn& edges, double cx, double cy, double s,
@@ -352,8 +355,8 @@ void dirtOverlay(cairo_t* cr, const PathFn& silhouette, const PathFn& edges, dou
     static const double splashes[][3] = {{-0.1, -0.06, 0.17}, {0.14, 0.16, 0.14},  {0.16, -0.18, 0.13},
                                          {-0.16, 0.2, 0.14},  {0.02, 0.04, 0.2},   {0.24, 0.0, 0.13},
                                          {-0.24, -0.04, 0.13}, {0.0, 0.3, 0.14},   {-0.02, -0.28, 0.14}};
-    static const int counts[] = {0, 1, 2, 4, 6, 9};
-    static const double grow[] = {0, 1.0, 1.15, 1.25, 1.4, 1.6};
+    static const int counts[] = {0, 1, 2, 3, 5, 9};
+    static const double grow[] = {0, 0.85, 1.0, 1.15, 1.4, 1.7};
     dirt = std::min(dirt, 5);
     std::vector<std::array<double, 3>> placed;
     for (int i = 0; i < counts[dirt]; ++i)
@@ -380,7 +383,7 @@ PathFn outlineBand(const PathFn& silhouette) {
     return [silhouette](cairo_t* c) {
         silhouette(c);
         cairo_set_source_rgba(c, 0, 0, 0, 1);
-        cairo_set_line_width(c, 5);
+        cairo_set_line_width(c, 4);
         cairo_stroke(c);
     };
 }
