@@ -306,6 +306,14 @@ void paintHead(cairo_t* cr, double w, double h, int n) {
             }
             cairo_close_path(c);
         };
+        if (k.hairStyle == 4) {
+            // curls all round the crown
+            for (int i = 0; i <= 8; ++i) {
+                double a = M_PI * (1.0 + i / 8.0), hx = cx + r * 0.98 * std::cos(a), hy = cy + r * 0.98 * std::sin(a);
+                glossShape(cr, [&](cairo_t* c) { circlePath(c, hx, hy, r * 0.2); }, k.hair, hx, hy, r * 0.2,
+                           {2.2, 0, 0.4, 0.3});
+            }
+        }
         glossShape(cr, cap, k.hair, cx, cy - r * 0.6, r * 0.8, {3, 0, 0.45, 0.3});
         if (k.hairStyle == 4) {
             // beard along the jaw
