@@ -149,10 +149,10 @@ TEST_F(PlayTest, TargetMessageClosesOnceByTouchOrTimer) {
     host->frame(0);
     for (bool touch : {true, false}) {
         int closed = 0;
-        TargetTipLayer* tips = TargetTipLayer::create(targetList({{1, 0, 5, 0}, {1, 1, 5, 0}}), [&closed] { ++closed; });
-        ASSERT_NE(tips, nullptr);
+        RefPtr<TargetTipLayer> tips(TargetTipLayer::create(targetList({{1, 0, 5, 0}, {1, 1, 5, 0}}), [&closed] { ++closed; }));
+        ASSERT_NE(tips.get(), nullptr);
         EXPECT_EQ(tips->getRecipePictures().size(), 2u);
-        host->runningScene()->addChild(tips, PlayScene::kDialogDepth);
+        host->runningScene()->addChild(tips.get(), PlayScene::kDialogDepth);
         host->advance(1);
         if (touch) {
             host->tap(384, 568);
@@ -180,16 +180,16 @@ TEST_F(PlayTest, SpecialLevelsShowTheirMessageAndPlayStartsAtTheFirstTouch) {
                     return true;
             return false;
         }, 10));
-        GuideBoard* guide = nullptr;
+        RefPtr<GuideBoard> guide;
         for (Node* child : play->getChildren())
             if (auto* g = dynamic_cast<GuideBoard*>(child))
                 guide = g;
         if (!c.picture) {
-            EXPECT_EQ(guide, nullptr) << c.level;
+            EXPECT_EQ(guide.get(), nullptr) << c.level;
             EXPECT_TRUE(play->isPlayStarted());
             continue;
         }
-        ASSERT_NE(guide, nullptr) << c.level;
+        ASSERT_NE(guide.get(), nullptr) << c.level;
         EXPECT_EQ(guide->getPicture()->getSpriteFrame(), Sprite::createWithSpriteFrameName(c.picture)->getSpriteFrame());
         host->advance(5);
         EXPECT_FALSE(play->isPlayStarted()) << "the message waits for a touch";
