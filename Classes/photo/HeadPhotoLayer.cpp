@@ -58,6 +58,8 @@ Texture2D* loadFreshPicture(const std::string& path) {
 bool HeadPhotoLayer::init() {
     if (!Layer::init())
         return false;
+    // Touch sets, registered on entering the stage and removed on leaving.
+    setTouchEnabled(true);
     Director* director = Director::getInstance();
     _visibleOrigin = director->getVisibleOrigin();
     _visibleSize = director->getVisibleSize();
@@ -140,16 +142,6 @@ void HeadPhotoLayer::addButtons(const Size& frameSize) {
     Menu* menu = Menu::create(ok, again);
     menu->setPosition(Vec2::ZERO);
     addChild(menu, 4);
-}
-
-void HeadPhotoLayer::onEnter() {
-    Layer::onEnter();
-    setTouchEnabled(true);
-}
-
-void HeadPhotoLayer::onExit() {
-    setTouchEnabled(false);
-    Layer::onExit();
 }
 
 void HeadPhotoLayer::registerWithTouchDispatcher() {

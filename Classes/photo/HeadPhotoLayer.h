@@ -40,8 +40,6 @@ public:
     void setSourceType(PhotoSourceType source) { _sourceType = source; }
     PhotoSourceType getSourceType() const { return _sourceType; }
 
-    void onEnter() override;
-    void onExit() override;
     void registerWithTouchDispatcher() override;
     void ccTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     void ccTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) override;

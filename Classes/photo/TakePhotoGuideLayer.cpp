@@ -30,6 +30,8 @@ bool TakePhotoGuideLayer::init() {
     setTouchMode(TouchMode::OneByOne);
     setTouchPriority(Menu::kDefaultHandlerPriority);
     setSwallowsTouches(true);
+    // On before the panel's menu enters, so the close button is asked first.
+    setTouchEnabled(true);
 
     Size window = Director::getInstance()->getWinSize();
     _panel = Sprite::createWithSpriteFrameName("pause_bg_small.png");
@@ -64,16 +66,6 @@ bool TakePhotoGuideLayer::init() {
 
     appear();
     return true;
-}
-
-void TakePhotoGuideLayer::onEnter() {
-    LayerColor::onEnter();
-    setTouchEnabled(true);
-}
-
-void TakePhotoGuideLayer::onExit() {
-    setTouchEnabled(false);
-    LayerColor::onExit();
 }
 
 void TakePhotoGuideLayer::appear() {

@@ -23,8 +23,6 @@ public:
     bool isClosing() const { return _isClosing; }
     engine::Sprite* getPanel() const { return _panel.get(); }
 
-    void onEnter() override;
-    void onExit() override;
     bool ccTouchBegan(engine::Touch* touch, engine::Event* event) override { return true; }
 
 private:

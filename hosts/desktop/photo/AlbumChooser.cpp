@@ -74,8 +74,14 @@ std::optional<std::string> AlbumChooser::choose() {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, out[1]);
+    // A group of its own, so closing it also closes whatever it started.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t child = 0;
-    int failed = posix_spawn(&child, _program.c_str(), &actions, nullptr, argv.data(), environ);
+    int failed = posix_spawn(&child, _program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     if (failed != 0) {
@@ -108,7 +114,7 @@ std::optional<std::string> AlbumChooser::choose() {
 
 void AlbumChooser::cancel() {
     pid_t child = _child.load();
-    if (child > 0) ::kill(child, SIGTERM);
+    if (child > 0) ::kill(-child, SIGTERM);
 }
 
 } // namespace desktop
