@@ -7,6 +7,7 @@
 #include "platform/Menu.h"
 #include "platform/MenuItem.h"
 #include "platform/UserDefault.h"
+#include "support/ScriptedPhotoHost.h"
 
 using namespace engine;
 using namespace photo_test;
@@ -16,6 +17,14 @@ namespace {
 class PhotoSavingTest : public PhotoTest {
 protected:
     bool wantsPictures() const override { return true; }
+
+    // The whole road from the photo scene's source buttons to the editor.
+    HeadPhotoLayer* takePhoto(int slot, PhotoSourceType source, Rgba colour) {
+        scripted_photo::givePicture(host(), solidPng(400, 600, colour));
+        TakingPictureScene::takePhotoFor(slot, source);
+        host().advance(1.3);  // the report, 0.15 s, then a 1 s fade
+        return editor();
+    }
 
     // The editor's OK (first) and Retake buttons, where they are drawn.
     Vec2 button(HeadPhotoLayer* layer, int index) {
@@ -42,9 +51,7 @@ DataManager* data() {
 
 TEST_F(PhotoSavingTest, OkSavesBothFacesAndPaysTheSlotOnce) {
     const unsigned coins = data()->getCurCoins();
-    data()->setReadyToChangePhoto(2);
-    putHostPicture(400, 600, {220, 30, 30, 255});
-    HeadPhotoLayer* layer = openEditor();
+    HeadPhotoLayer* layer = takePhoto(2, PhotoSourceAlbum, {220, 30, 30, 255});
     ASSERT_NE(layer, nullptr);
     pressOk(layer);
     pressOk(layer);  // a second press before the editor has gone
@@ -73,8 +80,7 @@ TEST_F(PhotoSavingTest, OkSavesBothFacesAndPaysTheSlotOnce) {
 
     // A new photo for the same slot replaces both files and pays nothing.
     data()->setIsShowUpdateCoin(false);
-    putHostPicture(400, 600, {30, 30, 220, 255});
-    layer = openEditor();
+    layer = takePhoto(2, PhotoSourceCamera, {30, 30, 220, 255});
     ASSERT_NE(layer, nullptr);
     pressOk(layer);
     EXPECT_NEAR(pixelAt(readSaved("newHead2.png"), 165, 165).b, 220, 3);
