@@ -123,8 +123,15 @@ TEST_F(HeadPhotoLayerTest, TheChinPieceHidesWhileTouchedAndChewsAfter) {
     host().advance(1);
     EXPECT_FALSE(mouth->isVisible()) << "a cancelled touch changes nothing";
 
+    // Moving re-cuts nothing; the end of the touch does, into a new picture.
+    const Texture2D* before = mouth->getTexture();
     host().touchBegan(384, 900);
-    host().touchEnded(384, 900);
+    host().touchMoved(390, 905);
+    host().touchMoved(396, 910);
+    EXPECT_EQ(mouth->getTexture(), before);
+    host().touchEnded(396, 910);
+    EXPECT_NE(mouth->getTexture(), before);
+    EXPECT_EQ(mouth->getContentSize(), Size(90, 105)) << "it keeps its rectangle";
     EXPECT_TRUE(mouth->isVisible());
     EXPECT_TRUE(layer->getChildByTag(HeadPhotoLayer::kMouthOverlayTag)->isVisible());
     EXPECT_FALSE(layer->getIsTouching());
