@@ -20,6 +20,9 @@ public:
     static std::string pictureName(const char* prefix, int slot);
     // The same name inside the writable directory.
     static std::string picturePath(const char* prefix, int slot);
+    // The saved picture of a slot that has a photo and whose file is still
+    // there; nullopt otherwise, and the character then shows its plain face.
+    static std::optional<std::string> savedPicture(const char* prefix, int slot);
     // The host's storage folder followed by kHostPictureSubpath; nullopt when
     // the host names no storage folder.
     static std::optional<std::string> hostPicturePath();

@@ -70,6 +70,9 @@ TEST_F(PhotoSavingTest, OkSavesBothFacesAndPaysTheSlotOnce) {
     EXPECT_NEAR(pixelAt(mouth, 45, 20).r, 220, 3) << "the chin piece is cut from the same photo";
 
     EXPECT_TRUE(data()->getHasPhoto(2));
+    EXPECT_EQ(PhotoFiles::savedPicture(PhotoFiles::kHeadPrefix, 2), host().writableDir() + "newHead2.png");
+    EXPECT_EQ(PhotoFiles::savedPicture(PhotoFiles::kMouthPrefix, 2), host().writableDir() + "newMouth2.png");
+    EXPECT_EQ(PhotoFiles::savedPicture(PhotoFiles::kHeadPrefix, 1), std::nullopt) << "slot 1 has no photo";
     EXPECT_TRUE(data()->getHasGotCoinByPhoto(2));
     EXPECT_EQ(UserDefault::getInstance()->pendingCount(), 0u) << "the reward is on disk";
     EXPECT_EQ(data()->getCurCoins(), coins + 20);
@@ -87,6 +90,10 @@ TEST_F(PhotoSavingTest, OkSavesBothFacesAndPaysTheSlotOnce) {
     EXPECT_NEAR(pixelAt(readSaved("newMouth2.png"), 45, 20).b, 220, 3);
     EXPECT_EQ(data()->getCurCoins(), coins + 20);
     EXPECT_FALSE(data()->getIsShowUpdateCoin());
+
+    // A flag whose file has gone shows the plain face.
+    std::filesystem::remove(host().writableDir() + "newHead2.png");
+    EXPECT_EQ(PhotoFiles::savedPicture(PhotoFiles::kHeadPrefix, 2), std::nullopt);
 }
 
 TEST_F(PhotoSavingTest, NoValidSlotSavesAndPaysNothing) {
