@@ -250,24 +250,22 @@ void PlayScene::initShadowMask() {
     background->setPosition(screen.at(0.5f, 0.5f));
     content->addChild(background);
     const float goalBottom = _goalBoard->getPositionY() - _goalBoard->getContentSize().height;
-    for (Node* parent : {content, static_cast<Node*>(this)}) {
-        Sprite* up = Sprite::createWithSpriteFrameName("bg_up.png");
-        up->setAnchorPoint(Vec2(0.5f, 1));
-        up->setPosition(screen.at(0.5f, 1));
+    // The top and bottom decorations, stretched up to the goal board.
+    auto addDecorations = [&](Node* parent, int depth) {
         Sprite* bottom = Sprite::create(down);
         bottom->setAnchorPoint(Vec2(0.5f, 0));
         bottom->setPosition(screen.at(0.5f, 0));
         const float reach = goalBottom - screen.origin.y;
         if (bottom->getContentSize().height > 0 && reach > bottom->getContentSize().height)
             bottom->setScaleY(reach / bottom->getContentSize().height);
-        if (parent == this) {
-            addChild(up, -4);
-            addChild(bottom, -4);
-        } else {
-            content->addChild(bottom);
-            content->addChild(up);
-        }
-    }
+        parent->addChild(bottom, depth);
+        Sprite* up = Sprite::createWithSpriteFrameName("bg_up.png");
+        up->setAnchorPoint(Vec2(0.5f, 1));
+        up->setPosition(screen.at(0.5f, 1));
+        parent->addChild(up, depth);
+    };
+    addDecorations(content, 0);
+    addDecorations(this, -4);
     _shadowMask = ClippingNode::create(stencil);
     _shadowMask->setInverted(true);
     _shadowMask->setAlphaThreshold(0.05f);
