@@ -83,9 +83,13 @@ void PQJniUtils::setPhotoSceneFactory(std::function<engine::Scene*()> factory) {
     photoSceneFactory() = std::move(factory);
 }
 
-void PQJniUtils::onChangeScene() {
+engine::Scene* PQJniUtils::createPhotoScene() {
     auto& factory = photoSceneFactory();
-    engine::Scene* scene = factory ? factory() : nullptr;
+    return factory ? factory() : nullptr;
+}
+
+void PQJniUtils::onChangeScene() {
+    engine::Scene* scene = createPhotoScene();
     if (!scene) {
         engine::log("host asked for the photo scene, but none can be made");
         return;

@@ -32,4 +32,6 @@ public:
     // logged and ignored.
     static void onChangeScene();
     static void setPhotoSceneFactory(std::function<engine::Scene*()> factory);
+    // A new photo scene, or nullptr while none can be made.
+    static engine::Scene* createPhotoScene();
 };
