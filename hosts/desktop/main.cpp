@@ -1,7 +1,8 @@
 // match3_desktop: the game in a portrait window.
 //
 //   match3_desktop [--scale S] [--screenshot-after SECONDS] [--screenshot PATH]
-//                  [--quit-after SECONDS]
+//                  [--quit-after SECONDS] [--pretend-videos]
+#include "desktop/DesktopBridge.h"
 #include "desktop/DesktopHost.h"
 
 #include <cstdio>
@@ -17,6 +18,7 @@ void usage() {
     std::puts("  --screenshot-after T    write a screenshot T seconds after the start");
     std::puts("  --screenshot PATH       where that screenshot goes (default match3-screenshot.png)");
     std::puts("  --quit-after T          close the window after T seconds");
+    std::puts("  --pretend-videos        reward videos \"play\" and count as watched after 2 s");
     std::puts("keys: Esc/Backspace = back, F12 = screenshot, Ctrl + drag = pinch");
 }
 
@@ -57,6 +59,8 @@ bool parse(int argc, char** argv, desktop::DesktopOptions& out) {
             }
             out.screenshotPath = argv[++i];
             if (out.screenshotAfter < 0) out.screenshotAfter = 2;
+        } else if (arg == "--pretend-videos") {
+            desktop::DesktopBridge::setPretendVideos(true);
         } else if (arg == "--quit-after") {
             if (!number("--quit-after", value) || value < 0) return false;
             out.quitAfter = value;
