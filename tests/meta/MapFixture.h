@@ -6,6 +6,7 @@
 #include "meta/DataManager.h"
 #include "meta/LevelLauncher.h"
 #include "meta/MapScene.h"
+#include "meta/TextureHelper.h"
 #include "platform/Director.h"
 #include "platform/MessageBox.h"
 #include "platform/Node.h"
@@ -16,6 +17,9 @@ protected:
     void SetUp() override {
         MetaTest::SetUp();
         engine::MessageBox::clearShown();
+        // The sheets the intro loads at launch.
+        TextureHelper::addAllImages();
+        TextureHelper::addAllSpriteFrames();
         // A stand-in play scene: an empty scene is all the map needs to see
         // that a level started.
         LevelLauncher::setPlaySceneFactory([this] {
