@@ -26,6 +26,9 @@ namespace {
 const char* const kFont = "DRAgu.ttf";
 const char* const kMapMusic = "map_bg.mp3";
 constexpr int kPhotoTipTag = 40;
+// The digit strip's cells are nearly as large as a level button; at this
+// scale two digits fit on the button's face.
+constexpr float kNumberScale = 0.55f;
 // How far each background piece rises over the one below, as a share of the
 // lower piece's height: the first one only a third, so the cupcake house at
 // the bottom stays in view.
@@ -126,7 +129,7 @@ void MapScene::numberButton(MenuItemSprite* button, unsigned level, float scale)
     Size size = button->getContentSize();
     number->setAnchorPoint(Vec2(0.5f, 0.5f));
     number->setPosition(Vec2(size.width * 0.49f, size.height * 0.65f));
-    number->setScale(scale);
+    number->setScale(scale * kNumberScale);
     button->addChild(number, 3);
 }
 

@@ -34,7 +34,7 @@ def map_height():
 
 
 def positions():
-    top = map_height() - 260          # leaves the sign and the marker on the map
+    top = map_height() - 360          # keeps the sign and the marker clear of the top bar
     rise = (top - FIRST_Y) / (LEVELS - 1)
     out = []
     for i in range(LEVELS):
