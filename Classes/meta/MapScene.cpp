@@ -8,9 +8,9 @@
 #include "meta/PQMenu.h"
 #include "meta/TextureHelper.h"
 #include "meta/UIUtils.h"
+#include "photo/PhotoFiles.h"
 #include "platform/ActionInterval.h"
 #include "platform/Director.h"
-#include "platform/FileUtils.h"
 #include "platform/Label.h"
 #include "platform/Menu.h"
 #include "platform/MenuItemSprite.h"
@@ -18,6 +18,7 @@
 #include "platform/Sprite.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 using namespace engine;
@@ -226,12 +227,10 @@ Vec2 MapScene::markerPlaceFor(Node* button) const {
 }
 
 Node* MapScene::buildMarker() {
-    DataManager* data = DataManager::getInstance();
-    std::string head = FileUtils::getInstance()->getWritablePath() + "newHead0.png";
     Sprite* marker = nullptr;
     // A photo flag whose picture has gone (cleared storage) keeps the plain cook.
-    if (data->getHasPhoto(0) && FileUtils::getInstance()->isFileExist(head)) {
-        Sprite* face = Sprite::create(head);
+    if (std::optional<std::string> head = PhotoFiles::savedPicture(PhotoFiles::kHeadPrefix, 0)) {
+        Sprite* face = Sprite::create(*head);
         if (face) {
             marker = Sprite::createWithSpriteFrameName("map_cook_without_person.png");
             Size size = marker->getContentSize();
@@ -345,7 +344,7 @@ MenuItem* MapScene::getTopButton(int which) const {
 void MapScene::addPhotoTips() {
     DataManager* data = DataManager::getInstance();
     int missing = 0;
-    for (int slot = 0; slot < 6; ++slot)
+    for (int slot = 0; slot < PhotoFiles::kSlotCount; ++slot)
         if (!data->getHasPhoto(slot)) ++missing;
     if (_photo->getChildByTag(kPhotoTipTag)) _photo->removeChildByTag(kPhotoTipTag);
     if (missing == 0) return;

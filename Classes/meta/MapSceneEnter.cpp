@@ -319,10 +319,7 @@ void MapScene::openPhotoScene() {
     DialogMotion::playClick();
     DataManager::getInstance()->setIsShowedPhotoGuide(true);
     Scene* photo = PQJniUtils::createPhotoScene();
-    if (!photo) {
-        log("MapScene: the photo feature is not available yet");
-        return;
-    }
+    if (!photo) return;
     Director::getInstance()->replaceScene(TransitionFade::create(1, photo));
 }
 

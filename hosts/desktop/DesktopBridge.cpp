@@ -1,5 +1,6 @@
 #include "desktop/DesktopBridge.h"
 
+#include "desktop/photo/DesktopPhotoService.h"
 #include "meta/NativeEntryPoints.h"
 #include "platform/Director.h"
 #include "platform/Log.h"
@@ -59,6 +60,7 @@ DesktopBridge::~DesktopBridge() {
 std::optional<engine::NativeValue> DesktopBridge::call(const engine::NativeCall& call) {
     auto it = _answers.find(call.method);
     if (it != _answers.end()) return it->second(call);
+    if (auto answer = DesktopPhotoService::instance().call(call)) return answer;
     engine::log("Desktop: the host has no \"%s\" (%s)", call.method.c_str(), call.signature.c_str());
     return std::nullopt;
 }
