@@ -27,9 +27,14 @@ bool FreeCoinsLayer::init() {
     TextureHelper::addTextureByType(UIBonus);
     TextureHelper::addTextureByType(UIPurchase);
     PQJniUtils::callJavaWithInt("cacheRewardedVideo", 0);
-    if (!initCommon()) return false;
+    return initCommon();
+}
+
+void FreeCoinsLayer::onEnter() {
+    CommonLayer::onEnter();
+    // Heard only while on screen; a video watched meanwhile is stored by the
+    // host's report and shows as Claim when the dialog is built.
     NotificationCenter::getInstance()->addObserver(this, kVideoNotification, [this](Ref*) { onVideoChanged(); });
-    return true;
 }
 
 MenuItemSprite* FreeCoinsLayer::makeButton(const char* text, int tag, SEL_MenuHandler handler) {

@@ -22,6 +22,7 @@ public:
 
     static FreeCoinsLayer* create();
     bool init() override;
+    void onEnter() override;
     void onExit() override;
 
     void onGetFreeCoin(engine::Ref* sender);
