@@ -39,10 +39,11 @@ void DialogMotion::popIn(Node* node, float delay) {
     node->runAction(pop(delay));
 }
 
-void DialogMotion::shakeEvery(Node* node, float period, float firstAfter) {
-    auto start = [node, period] {
-        auto* shake = Sequence::create(ScaleTo::create(0.05f, 1.1f, 0.9f), ScaleTo::create(0.05f, 0.9f, 1.1f),
-                                       ScaleTo::create(0.05f, 1.05f, 0.95f), ScaleTo::create(0.05f, 1, 1),
+void DialogMotion::shakeEvery(Node* node, float period, float firstAfter, float base) {
+    auto start = [node, period, b = base] {
+        auto* shake = Sequence::create(ScaleTo::create(0.05f, 1.1f * b, 0.9f * b),
+                                       ScaleTo::create(0.05f, 0.9f * b, 1.1f * b),
+                                       ScaleTo::create(0.05f, 1.05f * b, 0.95f * b), ScaleTo::create(0.05f, b, b),
                                        DelayTime::create(period - 0.2f), nullptr);
         Action* forever = node->runAction(RepeatForever::create(shake));
         forever->setTag(kShakeTag);

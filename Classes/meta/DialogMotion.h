@@ -31,9 +31,9 @@ public:
     static engine::ActionInterval* pop(float delay = 0.2f, float base = 1);
     // Starts `node` at scale 0.3 and pops it in.
     static void popIn(engine::Node* node, float delay = 0.2f);
-    // A quick shake every `period` seconds from `firstAfter` on, forever;
-    // tagged kShakeTag so it can be stopped.
-    static void shakeEvery(engine::Node* node, float period, float firstAfter);
+    // A quick shake around scale `base` every `period` seconds from
+    // `firstAfter` on, forever; tagged kShakeTag so it can be stopped.
+    static void shakeEvery(engine::Node* node, float period, float firstAfter, float base = 1);
     static constexpr int kShakeTag = 0x5ac;
     static void stopShake(engine::Node* node);
 

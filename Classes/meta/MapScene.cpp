@@ -321,11 +321,12 @@ void MapScene::buildTopBar() {
     MenuItemSprite* daily = UIUtils::createMenuItemSpriteCenter("map_daily_bonus.png", this,
                                                                 menu_selector(MapScene::showDailyBonus), true);
     float s = DeviceManager::getInstance()->getPlatform() == Devc_iPhone5 ? 1.0f : 0.8f;
+    _dailyScale = s;
     daily->setScale(s);
     daily->setTag(kDailyBonusTag);
     daily->setPosition(Vec2(_visibleOrigin.x + _visibleSize.width - 0.6f * daily->getContentSize().width * s,
                             _visibleOrigin.y + _visibleSize.height * (0.92f - 0.12f * s)));
-    DialogMotion::shakeEvery(daily, 3, 1.5f);
+    DialogMotion::shakeEvery(daily, 3, 1.5f, s);
 
     _topButtons[TopLife] = life;
     _topButtons[TopCoin] = coins;

@@ -166,6 +166,7 @@ private:
     float _mapHeight = 0;
     float _topBarHeight = 0;
     float _bannerHeight = 0;
+    float _dailyScale = 1;  // the daily-bonus button is drawn smaller on most screens
     int _shownCoins = 0;
 
     bool _dragging = false;

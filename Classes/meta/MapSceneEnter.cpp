@@ -151,7 +151,7 @@ void MapScene::updateCoinUI() {
     _coinCount->runAction(Sequence::create(DelayTime::create(1.25f), NumberChangeTo::create(1, balance), nullptr));
     for (MenuItem* button : _topButtons)
         if (button && button != _coinPanel && button->getTag() != kSettingTag)
-            button->runAction(ScaleTo::create(0.2f, button->getTag() == kDailyBonusTag ? button->getScale() : 1));
+            button->runAction(ScaleTo::create(0.2f, button->getTag() == kDailyBonusTag ? _dailyScale : 1));
 }
 
 void MapScene::onPlayCoinEffect() { updateCoinUI(); }
@@ -334,7 +334,7 @@ void MapScene::allHide() {
     for (MenuItem* button : _topButtons) {
         if (!button) continue;
         DialogMotion::stopShake(button);
-        hide(button, button->getScale());
+        hide(button, button == _topButtons[TopDailyBonus] ? _dailyScale : 1);
     }
     _marker->stopAllActions();
     hide(_marker, kMarkerScale);
@@ -349,8 +349,8 @@ void MapScene::allAppear(float delay) {
         for (MenuItemSprite* button : _levelButtons)
             if (button) pop(button, _mapScale);
         for (MenuItem* button : _topButtons)
-            if (button) pop(button, button == _topButtons[TopDailyBonus] ? _topButtons[TopDailyBonus]->getScaleY() : 1);
-        if (MenuItem* daily = _topButtons[TopDailyBonus]) DialogMotion::shakeEvery(daily, 3, 1.5f);
+            if (button) pop(button, button == _topButtons[TopDailyBonus] ? _dailyScale : 1);
+        if (MenuItem* daily = _topButtons[TopDailyBonus]) DialogMotion::shakeEvery(daily, 3, 1.5f, _dailyScale);
         _marker->setScale(kMarkerScale);
         _marker->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, kMarkerScale * 0.95f),
                                                                   ScaleTo::create(0.5f, kMarkerScale), nullptr)));
