@@ -72,13 +72,7 @@ void initThirdPartyModules() {
 void appDidFinishLaunching() {
     DisplaySetup::setupDisplay();
     // The map starts its levels through the launcher.
-    LevelLauncher::setPlaySceneFactory([](const LevelLauncher::Boosters& boosters) -> Scene* {
-        Scene* scene = PlayScene::createScene();
-        if (scene)
-            if (auto* play = dynamic_cast<PlayScene*>(scene->getChildren().front()))
-                play->setExtraBooster(boosters);
-        return scene;
-    });
+    LevelLauncher::setPlaySceneFactory([](const LevelLauncher::Boosters& boosters) { return PlayScene::createScene(boosters); });
     Director::getInstance()->runWithScene(firstScene());
     initThirdPartyModules();
     DataManager::getInstance()->initLifeWhenFirstLaunch();

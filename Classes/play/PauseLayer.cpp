@@ -13,6 +13,11 @@
 
 using namespace engine;
 
+namespace {
+// Two buttons side by side are wider than the small panel at full size.
+constexpr float kSmallButton = 0.8f;
+} // namespace
+
 bool PauseLayer::init() {
     TextureHelper::addTextureByType(UISettingPauseQuit);
     setInOutMode(InOutModeSlide);
@@ -39,10 +44,10 @@ void PauseLayer::initInner() {
     _quit->setPosition(Vec2(panel.width * 0.3f, panel.height * 0.2f));
     _resume = UIUtils::createButton("level_goal_start.png", [this](Ref* sender) { onResume(sender); });
     _resume->setPosition(Vec2(panel.width * 0.7f, panel.height * 0.2f));
-    DialogMotion::popIn(_resume, 0.25f);
-    DialogMotion::popIn(_quit, 0.3f);
-    DialogMotion::shakeEvery(_resume, 1.8f, 1.8f);
-    DialogMotion::shakeEvery(_quit, 2.8f, 2.8f);
+    DialogMotion::popIn(_resume, 0.25f, kSmallButton);
+    DialogMotion::popIn(_quit, 0.3f, kSmallButton);
+    DialogMotion::shakeEvery(_resume, 1.8f, 1.8f, kSmallButton);
+    DialogMotion::shakeEvery(_quit, 2.8f, 2.8f, kSmallButton);
     Menu* menu = Menu::create(_sound, _music, _quit, _resume);
     menu->setPosition(Vec2::ZERO);
     _layerBG->addChild(menu, 5);

@@ -121,6 +121,8 @@ bool PlayScene::init() {
     char music[32];
     std::snprintf(music, sizeof music, "game_bg_%u.mp3", Random::next32() % 3);
     data->playMusic(music, true);
+    // The pause and result dialogs start the same tune again.
+    data->setLastPlayedBg(music);
     _box->lock();
     schedule([this](float dt) { onIdle(dt); }, 5.0f, kIdleKey);
     initShadowMask();

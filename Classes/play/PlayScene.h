@@ -59,6 +59,8 @@ public:
     // A scene holding a new play scene for the current level; nullptr, with
     // a log line naming the level, when the level cannot be built.
     static engine::Scene* createScene();
+    // The same, with the pre-level boosters the player chose handed over.
+    static engine::Scene* createScene(const std::array<bool, 3>& boosters);
     ENGINE_CREATE_FUNC(PlayScene)
     bool init() override;
     ~PlayScene() override;

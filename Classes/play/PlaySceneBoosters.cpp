@@ -23,6 +23,14 @@ constexpr int kFlyDepth = 13;
 constexpr unsigned kExtraGuideLevels[] = {7, 10};
 } // namespace
 
+Scene* PlayScene::createScene(const std::array<bool, 3>& boosters) {
+    Scene* scene = createScene();
+    if (scene)
+        if (auto* play = dynamic_cast<PlayScene*>(scene->getChildren().front()))
+            play->setExtraBooster(boosters);
+    return scene;
+}
+
 void PlayScene::setExtraBooster(const std::array<bool, 3>& chosen) {
     _extraBoosters = chosen;
     DataManager* data = DataManager::getInstance();

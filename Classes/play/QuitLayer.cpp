@@ -15,6 +15,11 @@
 
 using namespace engine;
 
+namespace {
+// Two buttons side by side are wider than the small panel at full size.
+constexpr float kSmallButton = 0.8f;
+} // namespace
+
 bool QuitLayer::init() {
     TextureHelper::addTextureByType(UISettingPauseQuit);
     setInOutMode(InOutModeSlide);
@@ -35,10 +40,10 @@ void QuitLayer::initInner() {
     _quit->setPosition(Vec2(panel.width * 0.3f, panel.height * 0.2f));
     _continue = UIUtils::createButton("level_goal_start.png", [this](Ref* sender) { onClose(sender); });
     _continue->setPosition(Vec2(panel.width * 0.68f, panel.height * 0.2f));
-    DialogMotion::popIn(_quit, 0.3f);
-    DialogMotion::popIn(_continue, 0.25f);
-    DialogMotion::shakeEvery(_quit, 2.8f, 2.8f);
-    DialogMotion::shakeEvery(_continue, 1.8f, 1.8f);
+    DialogMotion::popIn(_quit, 0.3f, kSmallButton);
+    DialogMotion::popIn(_continue, 0.25f, kSmallButton);
+    DialogMotion::shakeEvery(_quit, 2.8f, 2.8f, kSmallButton);
+    DialogMotion::shakeEvery(_continue, 1.8f, 1.8f, kSmallButton);
     Menu* menu = Menu::create(_quit, _continue);
     menu->setPosition(Vec2::ZERO);
     _layerBG->addChild(menu, 5);
