@@ -32,6 +32,7 @@ public:
     // Customers walk in from this far beyond the screen's right edge.
     static constexpr float kOffScreen = 100;
     static constexpr int kSkinRedraws = 50;
+    static constexpr float kCookShareOfCounter = 1.0f / 6;
 
     static MyActionsManager* create();
     bool init();
@@ -48,6 +49,11 @@ public:
     // `a`: how far from the screen's left edge the cook stands; `y`: the
     // floor line the characters stand on.
     void setStartPos(float a, float y);
+    // The cook's distance for a counter picture of this width: he stands
+    // behind the first of the counter's six display windows, so the bag is
+    // handed over in front of the second one, where the customers reach it
+    // (2.4 times his distance from the edge).
+    static float cookDistanceFor(float counterWidth) { return counterWidth * kCookShareOfCounter; }
     // A customer for `order` with its speech bubble, added to the kitchen and
     // queued; the screen fills the bubble with the order's targets.
     Person* addOrderCustomer(int order);
