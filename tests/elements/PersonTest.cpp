@@ -188,3 +188,31 @@ TEST_F(PersonTest, ARunPlaysAFootstepForEveryWholeHalfOfTheRunMovement) {
     host->advance(3);
     EXPECT_EQ(soundsPlayed("run.mp3"), 5);
 }
+
+TEST_F(PersonTest, ShowsOnTheResultScreenCoverTheirDistanceAndEndOnTime) {
+    struct Show {
+        const char* name;
+        std::function<void(Person*)> start;
+        float distance;  // in total, to the right
+        float seconds;   // until the character is removed
+    };
+    const float speed = 768.0f / 5;
+    const Show shows[] = {
+        {"two back handsprings to the left", [](Person* p) { p->backHandspring(0.5f, 2, -300); }, -300,
+         0.5f + 2 * 0.933f},
+        {"a dance out and back", [](Person* p) { p->dance(0.2f, 200, -100); }, 100,
+         0.2f + 200 / speed + 3.032f + 100 / speed},
+        {"a wave", [](Person* p) { p->hi(1); }, 0, 1 + 2.4f},
+    };
+    for (const Show& show : shows) {
+        SCOPED_TRACE(show.name);
+        Person* person = standing();
+        person->setPosition(400, 300);
+        show.start(person);
+        host->advance(show.seconds - 0.01);
+        ASSERT_EQ(person->getParent(), scene) << "still on";
+        EXPECT_NEAR(person->getPositionX(), 400 + show.distance, 3) << "nearly there";
+        host->advance(0.03);
+        EXPECT_EQ(person->getParent(), nullptr) << "removed once done";
+    }
+}
