@@ -13,10 +13,19 @@ using engine::Sprite;
 
 class PersonTest : public ShopTest {
 protected:
+    // Kept alive by the test too, so a character that removes itself can
+    // still be asked where it went.
     Person* standing() {
         Person* person = Person::create();
         scene->addChild(person);
+        kept.emplace_back(person);
         return person;
+    }
+    std::vector<engine::RefPtr<Person>> kept;
+
+    void TearDown() override {
+        kept.clear();
+        ShopTest::TearDown();
     }
 
     // A photo as the editor leaves it in the writable folder.
