@@ -81,27 +81,22 @@ bool BoxEffectPart::addPullEffect(Sprite* boxBg, ComeSide side, const std::vecto
                                : Vec2(-kPullerReach - halfWidth, kPullerLift - halfHeight);
     puller->setPosition(boxBg->getPosition() + grip);
     parent->addChild(puller, kPullerDepth);
-    float seconds = 0;
-    if (fromLeft) {
-        // Everything waits beyond the left edge and is pulled to the right.
+    // From the left everything first waits beyond the left edge; then the
+    // customer pulls and the board and its decorations travel with it.
+    const float jump = fromLeft ? -2 * visibleWidth : 0;
+    const float travel = fromLeft ? visibleWidth : -visibleWidth;
+    if (fromLeft)
         puller->turnAround();
-        puller->setPositionX(puller->getPositionX() - 2 * visibleWidth);
-        boxBg->setPositionX(boxBg->getPositionX() - 2 * visibleWidth);
-        seconds = puller->pull(visibleWidth);
-        boxBg->runAction(MoveBy::create(seconds, Vec2(visibleWidth, 0)));
-        for (const RefPtr<Node>& decoration : decorations) {
-            if (!decoration)
-                continue;
-            decoration->setPositionX(decoration->getPositionX() - 2 * visibleWidth);
-            decoration->runAction(MoveBy::create(seconds, Vec2(visibleWidth, 0)));
-        }
-    } else {
-        seconds = puller->pull(-visibleWidth);
-        boxBg->runAction(MoveBy::create(seconds, Vec2(-visibleWidth, 0)));
-        for (const RefPtr<Node>& decoration : decorations)
-            if (decoration)
-                decoration->runAction(MoveBy::create(seconds, Vec2(-visibleWidth, 0)));
-    }
+    puller->setPositionX(puller->getPositionX() + jump);
+    const float seconds = puller->pull(travel);
+    auto travelWithIt = [jump, travel, seconds](Node* node) {
+        node->setPositionX(node->getPositionX() + jump);
+        node->runAction(MoveBy::create(seconds, Vec2(travel, 0)));
+    };
+    travelWithIt(boxBg);
+    for (const RefPtr<Node>& decoration : decorations)
+        if (decoration)
+            travelWithIt(decoration.get());
     _box->setComeEffectDelay(seconds);
     return true;
 }
