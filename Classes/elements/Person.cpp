@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "elements/ShopScene.h"
-#include "meta/DataManager.h"
+#include "photo/PhotoFiles.h"
 #include "platform/ActionInstant.h"
 #include "platform/ActionInterval.h"
 #include "platform/ArmatureDataManager.h"
@@ -51,12 +51,9 @@ bool loadSkeleton() {
     return skeletons->addArmatureFileInfo("human.png", "human.plist", "human.xml");
 }
 
-// A photo the editor saved: present and a picture the game can read.
+// A saved photo the game can read as a picture.
 bool isReadablePicture(const std::string& path) {
-    FileUtils* files = FileUtils::getInstance();
-    if (!files->isFileExist(path))
-        return false;
-    const auto bytes = files->getDataFromFile(path);
+    const auto bytes = FileUtils::getInstance()->getDataFromFile(path);
     return bytes && TextureCache::probeSize(path, *bytes).has_value();
 }
 
@@ -194,12 +191,12 @@ void Person::changeSkin(int skin, bool withPhoto) {
 }
 
 void Person::initHeadAndMouth() {
-    if (_personNumber < 0 || !DataManager::getInstance()->getHasPhoto(_personNumber))
+    // A slot whose photo has gone (with its log line) keeps the plain face.
+    const auto head = PhotoFiles::savedPicture(PhotoFiles::kHeadPrefix, _personNumber);
+    const auto mouth = head ? PhotoFiles::savedPicture(PhotoFiles::kMouthPrefix, _personNumber) : std::nullopt;
+    if (!head || !mouth)
         return;
-    const std::string folder = FileUtils::getInstance()->getWritablePath();
-    const std::string head = folder + numbered("newHead%d.png", _personNumber);
-    const std::string mouth = folder + numbered("newMouth%d.png", _personNumber);
-    for (const std::string& path : {head, mouth}) {
+    for (const std::string& path : {*head, *mouth}) {
         if (!isReadablePicture(path)) {
             log("Person: the photo of slot %d cannot be read (%s); the plain face stays", _personNumber,
                 path.c_str());
@@ -208,10 +205,10 @@ void Person::initHeadAndMouth() {
     }
     // The editor may have saved a new photo under the same name since the
     // cache last read it.
-    TextureCache::getInstance()->removeTextureForKey(head);
-    TextureCache::getInstance()->removeTextureForKey(mouth);
-    changeHeadPhoto(head);
-    changeMouthPhoto(mouth);
+    TextureCache::getInstance()->removeTextureForKey(*head);
+    TextureCache::getInstance()->removeTextureForKey(*mouth);
+    changeHeadPhoto(*head);
+    changeMouthPhoto(*mouth);
 }
 
 void Person::changeHeadPhoto(const std::string& name) {

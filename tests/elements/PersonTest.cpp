@@ -146,7 +146,7 @@ TEST_P(PhotoFaceTest, ASavedPhotoBecomesTheFaceAndABrokenOneKeepsThePlainFace) {
         EXPECT_TRUE(head->isFrameDisplayed(
             engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("head_2.png")));
     }
-    EXPECT_EQ(logLinesWith("photo of slot 2"), c.logLines);
+    EXPECT_EQ(logLinesWith("slot 2"), c.logLines);
     EXPECT_EQ(int(engine::Log::lines().size()), c.logLines) << "nothing else complains";
 }
 
