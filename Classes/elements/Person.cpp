@@ -10,11 +10,22 @@
 #include "platform/ArmatureDataManager.h"
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
+#include "platform/SpriteFrameCache.h"
 #include "platform/TextureCache.h"
 
 using namespace engine;
 
 namespace {
+
+// A face photo's middle, as shares of its shown size from the head bone's
+// corner: a little above and left of the drawn head's middle, where the
+// head picture has its face.
+const Vec2 kFaceAt(0.4f, -0.38f);
+// A face as wide as the editor saves it is shown at this scale, and the
+// cook's hat over it at these; other faces keep the same proportions.
+constexpr float kPhotoScale = 0.5f;
+constexpr float kPhotoHatScale = 0.52f;
+constexpr float kEmptyHatScale = 0.445f;
 
 constexpr const char* kSkeleton = "human";
 constexpr const char* kBusyTimer = "busy";
@@ -211,44 +222,57 @@ void Person::initHeadAndMouth() {
     changeMouthPhoto(*mouth);
 }
 
+float Person::photoScale(const Node* photo) {
+    // The skeleton's heads are drawn smaller than a saved face (the editor
+    // keeps the whole round mask), so a face is shown as wide as a drawn
+    // head; the hat, the chin and the mouth keep their size to the face.
+    const SpriteFrame* head = SpriteFrameCache::getInstance()->getSpriteFrameByName("head_1.png");
+    const float headWidth = head ? head->getOriginalSize().width : kDrawnHeadWidth;
+    const float photoWidth = photo->getContentSize().width;
+    return photoWidth > 0 ? headWidth / photoWidth : 1;
+}
+
 void Person::changeHeadPhoto(const std::string& name) {
     Bone* head = bone("head");
     if (!head)
         return;
     const bool empty = name == kEmptyFace;
     Node* holder = Node::create();
-    if (_personNumber == kCookSkin) {
-        // The cook keeps his hat over any face.
-        Sprite* hat = Sprite::createWithSpriteFrameName("take_photo_hat.png");
-        hat->setFlippedX(true);
-        hat->setScale(empty ? 0.445f : 0.52f);
-        const Size size = hat->getContentSize();
-        hat->setPosition(empty ? Vec2(0.33f * size.width, -0.255f * size.height)
-                               : Vec2(0.34f * size.width, -0.25f * size.height));
-        holder->addChild(hat, 1);
-    }
+    Sprite* face = empty ? Sprite::createWithSpriteFrameName(kEmptyFace) : Sprite::create(name);
+    const float scale = photoScale(face);
+    _faceScale = scale;
+    face->setScale(scale);
+    // Centred a little above and left of the drawn head's middle, where the
+    // face of the head picture is.
+    const Size shown = face->getContentSize() * scale;
+    face->setPosition(kFaceAt.x * shown.width, kFaceAt.y * shown.height);
     if (empty) {
-        Sprite* face = Sprite::createWithSpriteFrameName(kEmptyFace);
-        const Size size = face->getContentSize();
-        face->setPosition(0.8f * size.width, -0.87f * size.height);
         // The plus sits on the upper part of the empty face.
         Sprite* add = Sprite::createWithSpriteFrameName("change_photo_add.png");
-        add->setPosition(0.5f * size.width, 0.7f * size.height);
+        add->setPosition(0.5f * face->getContentSize().width, 0.7f * face->getContentSize().height);
         face->addChild(add);
-        holder->addChild(face);
         if (Bone* mouth = bone("mouth"))
             if (Node* display = mouth->getDisplayNode())
                 display->setVisible(false);
     } else {
-        Sprite* photo = Sprite::create(name);
-        photo->setScale(0.5f);
-        const Size shown = photo->getContentSize() * 0.5f;
-        photo->setPosition(0.4f * shown.width, -0.38f * shown.height);
         Sprite* chin = Sprite::createWithSpriteFrameName("take_photo_mouth.png");
-        chin->setPosition(0.51f * photo->getContentSize().width, 0.78f * chin->getContentSize().height);
+        chin->setPosition(0.51f * face->getContentSize().width, 0.78f * chin->getContentSize().height);
         chin->setScaleY(0.85f);
-        photo->addChild(chin);
-        holder->addChild(photo);
+        face->addChild(chin);
+    }
+    holder->addChild(face);
+    if (_personNumber == kCookSkin) {
+        // The cook keeps his hat over any face, in proportion to it: a photo
+        // of the editor's size is shown at half size, the empty face at its
+        // own.
+        const float proportion = scale / (empty ? 1 : kPhotoScale);
+        Sprite* hat = Sprite::createWithSpriteFrameName("take_photo_hat.png");
+        hat->setFlippedX(true);
+        hat->setScale((empty ? kEmptyHatScale : kPhotoHatScale) * proportion);
+        const Size size = hat->getContentSize();
+        hat->setPosition(empty ? Vec2(0.33f * size.width, -0.255f * size.height) * proportion
+                               : Vec2(0.34f * size.width, -0.25f * size.height) * proportion);
+        holder->addChild(hat, 1);
     }
     head->setDisplayNode(holder);
 }
@@ -258,8 +282,10 @@ void Person::changeMouthPhoto(const std::string& name) {
     if (!mouth)
         return;
     Sprite* picture = Sprite::create(name);
-    picture->setScale(0.5f);
-    const Size shown = picture->getContentSize() * 0.5f;
+    // The chin piece is cut from the face, so it shares the face's scale.
+    const float scale = _faceScale;
+    picture->setScale(scale);
+    const Size shown = picture->getContentSize() * scale;
     picture->setPosition(0.45f * shown.width, -0.41f * shown.height);
     mouth->setDisplayNode(picture);
 }

@@ -39,6 +39,8 @@ public:
     // The tag of the running shop movement's steps, so a new movement can
     // cut a previous one's pending steps short.
     static constexpr int kStepsTag = 71;
+    // The width of the skeleton's head pictures, should they be missing.
+    static constexpr float kDrawnHeadWidth = 92;
 
     // nullptr (and a log line) when the skeleton cannot be loaded.
     static Person* create();
@@ -138,10 +140,15 @@ private:
     // eating takes from its start.
     float eatFrom(const std::string& frameName, float start);
     void holdBag();
+    // The scale that shows a face picture as wide as the skeleton's drawn
+    // heads.
+    static float photoScale(const engine::Node* photo);
 
     engine::RefPtr<engine::Armature> _armature;
     int _personNumber = -1;
     int _collectNum = -1;
     float _busyTime = 0;
+    // The scale of the face shown last; its chin piece shares it.
+    float _faceScale = 0.5f;
     engine::Sprite* _foodBoard = nullptr;  // a child
 };

@@ -40,6 +40,10 @@ protected:
         return dynamic_cast<Sprite*>(display->getChildren().empty() ? display : display->getChildren().back());
     }
 
+    static float drawnHeadWidth() {
+        return engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("head_1.png")->getOriginalSize().width;
+    }
+
     static int logLinesWith(const std::string& text) {
         int count = 0;
         for (const std::string& line : engine::Log::lines())
@@ -134,14 +138,15 @@ TEST_P(PhotoFaceTest, ASavedPhotoBecomesTheFaceAndABrokenOneKeepsThePlainFace) {
     Sprite* head = headPicture(person);
     ASSERT_NE(head, nullptr);
     if (c.photoShown) {
-        EXPECT_FLOAT_EQ(head->getScale(), 0.5f);
         EXPECT_FALSE(head->isPlaceholder());
         EXPECT_EQ(head->getContentSize(), engine::Size(64, 64));
+        EXPECT_FLOAT_EQ(64 * head->getScale(), drawnHeadWidth()) << "as wide as a drawn head";
         // The chin piece that moves with the mouth sits on the photo.
         EXPECT_EQ(head->getChildrenCount(), 1u);
         auto* mouth = dynamic_cast<Sprite*>(person->getArmature()->getBone("mouth")->getDisplayNode());
         ASSERT_NE(mouth, nullptr);
         EXPECT_EQ(mouth->getContentSize(), engine::Size(64, 64));
+        EXPECT_FLOAT_EQ(mouth->getScale(), head->getScale()) << "the chin is cut from the face";
     } else {
         EXPECT_TRUE(head->isFrameDisplayed(
             engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("head_2.png")));
@@ -163,15 +168,19 @@ TEST_F(PersonTest, TheCooksPhotoKeepsHisHatAndTheEmptySlotHidesTheMouth) {
     cook->changeHeadPhoto(engine::FileUtils::getInstance()->getWritablePath() + "newHead0.png");
     Node* holder = cook->getArmature()->getBone("head")->getDisplayNode();
     ASSERT_EQ(holder->getChildrenCount(), 2u);
+    Node* face = holder->getChildren().front();
     auto* hat = dynamic_cast<Sprite*>(holder->getChildren().back());
     ASSERT_NE(hat, nullptr);
     EXPECT_TRUE(hat->isFlippedX());
-    EXPECT_FLOAT_EQ(hat->getScale(), 0.52f);
+    // A face the editor's size (shown at 0.5) would wear the hat at 0.52.
+    EXPECT_FLOAT_EQ(hat->getScale() / face->getScale(), 0.52f / 0.5f);
 
     cook->changeHeadPhoto("change_photo_head.png");
     holder = cook->getArmature()->getBone("head")->getDisplayNode();
     ASSERT_EQ(holder->getChildrenCount(), 2u);
-    EXPECT_FLOAT_EQ(holder->getChildren().back()->getScale(), 0.445f);
+    face = holder->getChildren().front();
+    EXPECT_FLOAT_EQ(face->getContentSize().width * face->getScale(), drawnHeadWidth());
+    EXPECT_FLOAT_EQ(holder->getChildren().back()->getScale() / face->getScale(), 0.445f) << "the empty face is drawn at its own size";
     EXPECT_FALSE(cook->getArmature()->getBone("mouth")->getDisplayNode()->isVisible());
 }
 
