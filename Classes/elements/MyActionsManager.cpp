@@ -256,6 +256,9 @@ void MyActionsManager::stepUp() {
 }
 
 void MyActionsManager::ActionRunning(float dt) {
+    // A reset shop is closed until it has a kitchen again.
+    if (!_kitchen)
+        return;
     const bool allMet = everyTargetMet();
     if (!_celebrated && allMet && _actions.empty()) {
         addAction(ActionCelebrate);

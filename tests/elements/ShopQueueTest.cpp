@@ -196,7 +196,6 @@ TEST_F(ShopQueueTest, ARefusedBagStillUsesUpItsKindSoTheTreatsAfterItStayInStep)
 TEST_F(ShopQueueTest, ResetStopsEveryCharacterAndForgetsTheCookAndTheKitchen) {
     openShop({1, 2});
     host->advance(0.5);
-    scene->unschedule("shop");
     RefPtr<Person> chef = manager->getChef();
     std::vector<RefPtr<Person>> customers = manager->getCustomers();
     std::vector<Vec2> stoppedAt;
@@ -210,7 +209,12 @@ TEST_F(ShopQueueTest, ResetStopsEveryCharacterAndForgetsTheCookAndTheKitchen) {
     EXPECT_TRUE(manager->getCustomers().empty());
     EXPECT_TRUE(manager->getActions().empty());
     EXPECT_FLOAT_EQ(manager->getWalkDistance(), 0);
-    host->advance(3);
+    // The queue keeps ticking (a screen on its way out) but the shop is closed.
+    engine::Log::clear();
+    host->advance(12);
+    EXPECT_TRUE(manager->getActions().empty());
+    EXPECT_TRUE(manager->getPassers().empty());
+    EXPECT_TRUE(engine::Log::lines().empty());
     for (size_t i = 0; i < customers.size(); ++i) {
         EXPECT_TRUE(customers[i]->checkIsFree());
         EXPECT_EQ(customers[i]->getPosition(), stoppedAt[i]) << "its walk was stopped";
