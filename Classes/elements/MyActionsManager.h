@@ -5,6 +5,12 @@
 // next ones step up; idle cooks chop, idle customers complain, and once
 // every target is met the cook claps.
 //
+// A screen runs the shop like this: reSet when it is built; setKitchen with
+// itself (a ShopScene); addOrderCustomer for each order (and fills the
+// bubble); setStartPos; initCustomerPos; ActionRunning every kTick seconds;
+// queueBag one second after the start; queueEatAfterSwap after every
+// accepted swap; queueOrderServed at every settle; reSet when it is left.
+//
 // Treat kinds for the give and eat actions travel in a second queue
 // (candyTypes), consumed by exactly the actions that take one, so the two
 // queues never drift apart, not even when a bag is refused.
