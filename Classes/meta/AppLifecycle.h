@@ -9,3 +9,12 @@ void appDidFinishLaunching();
 void appDidEnterBackground();
 // The game is on screen again.
 void appWillEnterForeground();
+
+// Start-up's own steps, in the order launching runs them after the first
+// scene is shown.
+// Installs the analytics main-loop hook and starts the library with the
+// build's application key and channel (MATCH3_ANALYTICS_APP_KEY,
+// MATCH3_ANALYTICS_CHANNEL, or the game's defaults).
+void initThirdPartyModules();
+const char* analyticsAppKey();
+const char* analyticsChannel();
