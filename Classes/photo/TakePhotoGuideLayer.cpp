@@ -1,5 +1,6 @@
 #include "photo/TakePhotoGuideLayer.h"
 
+#include "elements/Person.h"
 #include "meta/DataManager.h"
 #include "meta/TextureHelper.h"
 #include "meta/UIUtils.h"
@@ -32,6 +33,8 @@ bool TakePhotoGuideLayer::init() {
     setSwallowsTouches(true);
     // On before the panel's menu enters, so the close button is asked first.
     setTouchEnabled(true);
+    // The back key closes the panel, as it does every dialog.
+    setKeypadEnabled(true);
 
     Size window = Director::getInstance()->getWinSize();
     _panel = Sprite::createWithSpriteFrameName("pause_bg_small.png");
@@ -51,6 +54,15 @@ bool TakePhotoGuideLayer::init() {
     Menu* menu = Menu::create(close);
     menu->setPosition(Vec2::ZERO);
     _panel->addChild(menu);
+
+    // The cook, as he looks before he gets a photo, points at the text.
+    if (Person* cook = Person::create()) {
+        cook->changeSkin(Person::kCookSkin, false);
+        cook->setPosition(Vec2(0.3f * panel.width, 0.2f * panel.height));
+        cook->takeAction(ActionIdle);
+        cook->turnAround();
+        _panel->addChild(cook);
+    }
 
     Label* text = Label::createWithTTF("TAP A FACE TO \nADD,REPLACE OR\n REMOVE A PHOTO.", "DRAgu.ttf", 35);
     text->setColor(kTextGrey);
