@@ -16,6 +16,8 @@ using namespace engine;
 
 namespace {
 const Color3B kTextGrey(100, 100, 100);
+// The share of the panel's width the help words may take.
+constexpr float kTextRoomShare = 0.4f;
 }
 
 TakePhotoGuideLayer::~TakePhotoGuideLayer() {
@@ -66,7 +68,13 @@ bool TakePhotoGuideLayer::init() {
 
     Label* text = Label::createWithTTF("TAP A FACE TO \nADD,REPLACE OR\n REMOVE A PHOTO.", "DRAgu.ttf", 35);
     text->setColor(kTextGrey);
-    text->setPosition(Vec2(0.9f * panel.width - 0.6f * text->getContentSize().width, 0.55f * panel.height));
+    // Our font sets the words wider than the panel was drawn for; they are
+    // shrunk to the room right of the cook so they cross neither him nor the
+    // empty face.
+    const float words = text->getContentSize().width;
+    if (words > kTextRoomShare * panel.width)
+        text->setScale(kTextRoomShare * panel.width / words);
+    text->setPosition(Vec2(0.9f * panel.width - 0.6f * words * text->getScale(), 0.55f * panel.height));
     _panel->addChild(text);
 
     Sprite* face = Sprite::createWithSpriteFrameName("change_photo_head.png");
