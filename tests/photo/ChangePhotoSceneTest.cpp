@@ -68,6 +68,8 @@ protected:
 };
 
 TEST_F(ChangePhotoSceneTest, BadgesAndTheTipShowOnlyWhileARewardIsUnpaid) {
+    // A photo flag whose files have gone (cleared storage) shows the empty face.
+    data()->setHasPhoto(4, true);
     ChangePhotoScene* photo = enter();
     ASSERT_NE(photo, nullptr);
     for (int slot = 0; slot < PhotoFiles::kSlotCount; ++slot) {
