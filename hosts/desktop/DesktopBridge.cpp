@@ -10,7 +10,7 @@ std::optional<engine::NativeValue> DesktopBridge::call(const engine::NativeCall&
         return engine::NativeValue(std::monostate{});
     }
     if (call.method == "getBannerHeight") return engine::NativeValue(0);
-    engine::log("Desktop: the host has no \"%s\" (%s)", call.method.c_str(), call.signature.c_str());
+    engine::logDebug("Desktop: the host has no \"%s\" (%s)", call.method.c_str(), call.signature.c_str());
     return std::nullopt;
 }
 

@@ -1,8 +1,9 @@
 // match3_desktop: the game in a portrait window.
 //
 //   match3_desktop [--scale S] [--screenshot-after SECONDS] [--screenshot PATH]
-//                  [--quit-after SECONDS]
+//                  [--quit-after SECONDS] [--board N] [--show-touches] [--verbose]
 #include "desktop/DesktopHost.h"
+#include "platform/Log.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,11 +13,14 @@ namespace {
 
 void usage() {
     std::puts("usage: match3_desktop [--scale S] [--screenshot-after SECONDS] [--screenshot PATH]"
-              " [--quit-after SECONDS]");
+              " [--quit-after SECONDS] [--board N] [--show-touches] [--verbose]");
     std::puts("  --scale S               window pixels per design point (default: fit the screen)");
     std::puts("  --screenshot-after T    write a screenshot T seconds after the start");
     std::puts("  --screenshot PATH       where that screenshot goes (default match3-screenshot.png)");
     std::puts("  --quit-after T          close the window after T seconds");
+    std::puts("  --board N               show level N's board waiting for a move instead of the game");
+    std::puts("  --show-touches          mark every finger (the mouse, the Ctrl-drag pinch)");
+    std::puts("  --verbose               print the debugging lines too");
     std::puts("keys: Esc/Backspace = back, F12 = screenshot, Ctrl + drag = pinch");
 }
 
@@ -60,6 +64,13 @@ bool parse(int argc, char** argv, desktop::DesktopOptions& out) {
         } else if (arg == "--quit-after") {
             if (!number("--quit-after", value) || value < 0) return false;
             out.quitAfter = value;
+        } else if (arg == "--board") {
+            if (!number("--board", value) || !(value >= 1)) return false;
+            out.boardLevel = int(value);
+        } else if (arg == "--show-touches") {
+            out.showTouches = true;
+        } else if (arg == "--verbose") {
+            engine::Log::setVerbose(true);
         } else {
             std::fprintf(stderr, "unknown option %s\n", arg.c_str());
             usage();

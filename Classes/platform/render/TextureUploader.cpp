@@ -1,6 +1,7 @@
 #include "platform/render/TextureUploader.h"
 
 #include "platform/Log.h"
+#include "platform/ScreenRevision.h"
 #include "platform/render/PictureDecoder.h"
 
 #include <GLES2/gl2.h>
@@ -75,6 +76,8 @@ bool TextureUploader::load(Texture2D* texture, const std::vector<uint8_t>& fileB
     if (texture->getName()) release(texture->getName());
     texture->setName(name);
     texture->setPremultipliedAlpha(true);
+    // Sprites already showing this picture look different now.
+    ScreenRevision::bump();
     return true;
 }
 
