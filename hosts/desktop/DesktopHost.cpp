@@ -24,6 +24,7 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <malloc.h>
 
 using namespace engine;
 
@@ -37,6 +38,7 @@ constexpr double kLongestStep = 0.25;
 constexpr float kScreenMargin = 0.92f;
 constexpr int kMouseFinger = 0;
 constexpr int kMirrorFinger = 1;
+constexpr int kOwnMappingBytes = 256 * 1024;
 } // namespace
 
 Size windowSizeFor(float scale, const Size& usable) {
@@ -69,6 +71,12 @@ DesktopHost::~DesktopHost() {
 }
 
 bool DesktopHost::open(std::string& error) {
+    // Pictures are decoded into buffers of megabytes that live for a moment,
+    // and software GL keeps textures in ordinary memory. A fixed threshold
+    // puts every such block in its own mapping, which goes back to the system
+    // when it is freed, instead of letting malloc raise the threshold and
+    // keep the freed blocks in a heap that never shrinks.
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
     // Touch screens report fingers; SDL's imitation mouse would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -175,8 +183,9 @@ int DesktopHost::run() {
         if (wait > 0.001) SDL_Delay(Uint32(wait * 1000));
     }
     Director* director = Director::getInstance();
-    logDebug("Desktop: %u frames in %.2f s of game time, %u of them drawn", director->getTotalFrames(),
-             director->getTotalTime(), _drawnFrames);
+    logDebug("Desktop: %u frames in %.2f s of game time, %u of them drawn; %zu textures of %.1f MB", director->getTotalFrames(),
+             director->getTotalTime(), _drawnFrames, TextureUploader::residentCount(),
+             double(TextureUploader::residentBytes()) / (1024 * 1024));
     return _exitCode;
 }
 
