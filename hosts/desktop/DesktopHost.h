@@ -82,6 +82,7 @@ public:
     unsigned drawnFrames() const { return _drawnFrames; }
     int exitCode() const { return _exitCode; }
     TouchMarks* touchMarks() const { return _marks.get(); }
+    SDL_Window* window() const { return _window; }
 
 private:
     void handle(const SDL_Event& event);
