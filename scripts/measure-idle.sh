@@ -47,7 +47,7 @@ measure() {
   # shellcheck disable=SC2086
   XDG_DATA_HOME="$work/data" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
     xvfb-run -a -s "-screen 0 768x1136x24" \
-    sh -c 'echo $$ > "$0"; exec "$@"' "$pidfile" "$binary" --scale 1 --quit-after "$total" $options \
+    sh -c 'echo $$ > "$0"; exec "$@"' "$pidfile" "$binary" --scale 1 --quit-after "$total" --verbose $options \
     >"$log" 2>&1 &
   local runner=$!
   local waited=0
@@ -65,11 +65,16 @@ measure() {
   after=$(cpu_ticks "$pid")
   peak=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status")
   wait "$runner" || { echo "measure-idle: $label exited with an error; its log:" >&2; cat "$log" >&2; }
-  awk -v l="$label" -v t=$((after - before)) -v hz="$ticks" -v s="$seconds" -v kb="$peak" \
-    'BEGIN { cpu = t / hz; printf "%-24s %8.2f s %8.1f %% %9.0f MB\n", l, cpu, 100 * cpu / s, kb / 1024 }'
+  # The host's last line: "N frames in T s of game time, M of them drawn; ..."
+  local rates
+  rates=$(awk '/frames in .* of them drawn/ { for (i = 1; i <= NF; i++) { if ($(i+1) == "frames") n = $i;
+            if ($(i+1) == "s") t = $i; if ($(i+1) == "of" && $(i+2) == "them") d = $i }
+            if (t > 0) printf "%6.1f %6.1f", n / t, d / t }' "$log")
+  awk -v l="$label" -v t=$((after - before)) -v hz="$ticks" -v s="$seconds" -v kb="$peak" -v r="${rates:-    ?      ?}" \
+    'BEGIN { cpu = t / hz; printf "%-24s %8.2f s %8.1f %% %9.0f MB   %s\n", l, cpu, 100 * cpu / s, kb / 1024, r }'
 }
 
-printf "%-24s %10s %10s %12s\n" "scene" "CPU" "of a core" "peak memory"
+printf "%-24s %10s %10s %12s   %s\n" "scene" "CPU" "of a core" "peak memory" "ticks/s drawn/s"
 for scene in "${scenes[@]}"; do
   measure "${scene%%=*}" "${scene#*=}"
 done

@@ -159,12 +159,13 @@ int DesktopHost::run() {
     const double frequency = double(SDL_GetPerformanceFrequency());
     auto now = [frequency] { return double(SDL_GetPerformanceCounter()) / frequency; };
     double last = now();
+    double nextFrame = last;
     while (!_quit) {
         if (_inBackground) {
             // Nothing is drawn or advanced while nobody can see it.
             SDL_Event event;
             if (SDL_WaitEventTimeout(&event, 250)) handle(event);
-            last = now();
+            last = nextFrame = now();
             if (_inBackground) {
                 while (!_quit && SDL_PollEvent(&event)) handle(event);
                 continue;
@@ -178,9 +179,12 @@ int DesktopHost::run() {
 
         if (_options.quitAfter >= 0 && _runningSeconds >= _options.quitAfter) break;
         // Without a presented frame there is no vsync to wait on: the loop
-        // keeps its own pace, so timers and actions step sixty times a second.
-        double wait = kFrameSeconds - (now() - frameStart);
-        if (wait > 0.001) SDL_Delay(Uint32(wait * 1000));
+        // keeps its own pace against a fixed beat, so timers and actions step
+        // sixty times a second; a late frame restarts the beat.
+        nextFrame += kFrameSeconds;
+        double wait = nextFrame - now();
+        if (wait < -kFrameSeconds) nextFrame = now();
+        else if (wait > 0.001) SDL_Delay(Uint32(wait * 1000));
     }
     Director* director = Director::getInstance();
     logDebug("Desktop: %u frames in %.2f s of game time, %u of them drawn; %zu textures of %.1f MB", director->getTotalFrames(),

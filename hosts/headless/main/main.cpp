@@ -4,7 +4,7 @@
 // scenes. With --screenshot it launches the game as the desktop host does,
 // runs it for the given seconds and writes the last frame as a PNG.
 //
-//   match3_headless [--seconds N] [--step S] [--seed K] [--screenshot PATH]
+//   match3_headless [--seconds N] [--step S] [--seed K] [--screenshot PATH] [--verbose]
 #include "headless/HeadlessHost.h"
 #include "meta/AppLifecycle.h"
 
@@ -12,6 +12,7 @@
 #include "platform/ActionInterval.h"
 #include "platform/Director.h"
 #include "platform/LayerColor.h"
+#include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/TransitionFade.h"
 
@@ -32,7 +33,7 @@ struct Options {
 };
 
 void usage() {
-    std::puts("usage: match3_headless [--seconds N] [--step S] [--seed K] [--screenshot PATH]");
+    std::puts("usage: match3_headless [--seconds N] [--step S] [--seed K] [--screenshot PATH] [--verbose]");
 }
 
 bool parse(int argc, char** argv, Options& out) {
@@ -64,6 +65,8 @@ bool parse(int argc, char** argv, Options& out) {
             const char* v = value("--screenshot");
             if (!v) return false;
             out.screenshot = v;
+        } else if (arg == "--verbose") {
+            Log::setVerbose(true);
         } else {
             std::fprintf(stderr, "unknown option %s\n", arg.c_str());
             usage();
