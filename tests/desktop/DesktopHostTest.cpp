@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,9 +41,24 @@ public:
     std::vector<Rect> told;
 };
 
+// SDL gives its GL library back when it quits, and Mesa's software driver
+// leaves with it; the leak checker then finds the driver's caches with no
+// module to name. Kept loaded for the life of the test program, they stay
+// reachable from the driver's globals, as in a game that quits once.
+void keepGlDriversLoaded() {
+    static const bool kept = [] {
+        for (const char* library : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "swrast_dri.so",
+                                    "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+            dlopen(library, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+        return true;
+    }();
+    (void)kept;
+}
+
 class DesktopHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        keepGlDriversLoaded();
         // Never a window on the developer's screen, never a sound.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
