@@ -1,5 +1,6 @@
 #include "desktop/DesktopBridge.h"
 
+#include "desktop/photo/DesktopPhotoService.h"
 #include "platform/Log.h"
 
 namespace desktop {
@@ -10,6 +11,7 @@ std::optional<engine::NativeValue> DesktopBridge::call(const engine::NativeCall&
         return engine::NativeValue(std::monostate{});
     }
     if (call.method == "getBannerHeight") return engine::NativeValue(0);
+    if (auto answer = DesktopPhotoService::instance().call(call)) return answer;
     engine::logDebug("Desktop: the host has no \"%s\" (%s)", call.method.c_str(), call.signature.c_str());
     return std::nullopt;
 }

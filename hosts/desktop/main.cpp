@@ -1,8 +1,10 @@
 // match3_desktop: the game in a portrait window.
 //
 //   match3_desktop [--scale S] [--screenshot-after SECONDS] [--screenshot PATH]
-//                  [--quit-after SECONDS] [--board N] [--show-touches] [--verbose]
+//                  [--quit-after SECONDS] [--album-picture PATH] [--board N]
+//                  [--show-touches] [--verbose]
 #include "desktop/DesktopHost.h"
+#include "desktop/photo/DesktopPhotoService.h"
 #include "platform/Log.h"
 
 #include <cstdio>
@@ -13,11 +15,12 @@ namespace {
 
 void usage() {
     std::puts("usage: match3_desktop [--scale S] [--screenshot-after SECONDS] [--screenshot PATH]"
-              " [--quit-after SECONDS] [--board N] [--show-touches] [--verbose]");
+              " [--quit-after SECONDS] [--album-picture PATH] [--board N] [--show-touches] [--verbose]");
     std::puts("  --scale S               window pixels per design point (default: fit the screen)");
     std::puts("  --screenshot-after T    write a screenshot T seconds after the start");
     std::puts("  --screenshot PATH       where that screenshot goes (default match3-screenshot.png)");
     std::puts("  --quit-after T          close the window after T seconds");
+    std::puts("  --album-picture PATH    the photo album always answers with this picture");
     std::puts("  --board N               show level N's board waiting for a move instead of the game");
     std::puts("  --show-touches          mark every finger (the mouse, the Ctrl-drag pinch)");
     std::puts("  --verbose               print the debugging lines too");
@@ -71,6 +74,12 @@ bool parse(int argc, char** argv, desktop::DesktopOptions& out) {
             out.showTouches = true;
         } else if (arg == "--verbose") {
             engine::Log::setVerbose(true);
+        } else if (arg == "--album-picture") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "--album-picture needs a path\n");
+                return false;
+            }
+            desktop::DesktopPhotoService::instance().setScriptedAlbumPicture(argv[++i]);
         } else {
             std::fprintf(stderr, "unknown option %s\n", arg.c_str());
             usage();
