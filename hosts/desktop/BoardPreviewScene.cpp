@@ -1,6 +1,7 @@
 #include "desktop/BoardPreviewScene.h"
 
 #include "board/Box.h"
+#include "board/MyTile.h"
 #include "meta/DataManager.h"
 #include "meta/TextureHelper.h"
 #include "platform/Director.h"
@@ -15,11 +16,13 @@ namespace {
 // Where the play screen puts its board: 9 cells of 69 points, centred.
 constexpr float kBoardSide = 621;
 constexpr float kBoardBottom = 200;
+// How often autoplay looks whether the board stands still.
+constexpr float kAutoplayCheck = 0.25f;
 } // namespace
 
-BoardPreviewScene* BoardPreviewScene::create(int level) {
+BoardPreviewScene* BoardPreviewScene::create(int level, bool autoplay) {
     auto* scene = new BoardPreviewScene();
-    if (!scene->initWithLevel(level)) {
+    if (!scene->initWithLevel(level, autoplay)) {
         delete scene;
         return nullptr;
     }
@@ -27,7 +30,7 @@ BoardPreviewScene* BoardPreviewScene::create(int level) {
     return scene;
 }
 
-bool BoardPreviewScene::initWithLevel(int level) {
+bool BoardPreviewScene::initWithLevel(int level, bool autoplay) {
     if (!Scene::init()) return false;
     TextureHelper::addAllImages();
     TextureHelper::addAllSpriteFrames();
@@ -42,8 +45,26 @@ bool BoardPreviewScene::initWithLevel(int level) {
         return false;
     }
     addChild(_box);
-    _box->addTipsTimer();
+    // As the play screen does once the board stands: find a move, which
+    // marks its cells for the idle hint and starts the hint's hops.
+    _box->isHaveAnyMatched();
+    if (autoplay) schedule([this](float) { playAnyMove(); }, kAutoplayCheck, "autoplay");
     return true;
+}
+
+bool BoardPreviewScene::playAnyMove() {
+    if (!_box->isIdle()) return false;
+    // A swap the board refuses is undone at once, without showing, so trying
+    // every pair is cheap.
+    for (int y = 0; y < _box->getHeight(); ++y) {
+        for (int x = 0; x < _box->getWidth(); ++x) {
+            MyTile* here = _box->getTile(x, y);
+            for (MyTile* next : {_box->getTile(x + 1, y), _box->getTile(x, y + 1)}) {
+                if (here && next && _box->trySwap(here, next)) return true;
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace desktop

@@ -152,7 +152,7 @@ Vec2 DesktopHost::toPixels(float x, float y) const {
 int DesktopHost::run() {
     appDidFinishLaunching();
     if (_options.boardLevel > 0) {
-        BoardPreviewScene* preview = BoardPreviewScene::create(_options.boardLevel);
+        BoardPreviewScene* preview = BoardPreviewScene::create(_options.boardLevel, _options.autoplay);
         if (!preview) return 1;
         Director::getInstance()->replaceScene(preview);
     }

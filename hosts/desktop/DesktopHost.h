@@ -47,6 +47,8 @@ struct DesktopOptions {
     bool showTouches = false;
     // Shows this shipped level's board instead of launching the game (0: launch).
     int boardLevel = 0;
+    // That board makes a move whenever it stands still.
+    bool autoplay = false;
     // Asked when the game wants to quit; true lets it. Empty: a dialog.
     std::function<bool()> confirmQuit;
 };

@@ -1,7 +1,7 @@
 // match3_desktop: the game in a portrait window.
 //
 //   match3_desktop [--scale S] [--screenshot-after SECONDS] [--screenshot PATH]
-//                  [--quit-after SECONDS] [--album-picture PATH] [--board N]
+//                  [--quit-after SECONDS] [--album-picture PATH] [--board N [--autoplay]]
 //                  [--show-touches] [--verbose]
 #include "desktop/DesktopHost.h"
 #include "desktop/photo/DesktopPhotoService.h"
@@ -15,13 +15,14 @@ namespace {
 
 void usage() {
     std::puts("usage: match3_desktop [--scale S] [--screenshot-after SECONDS] [--screenshot PATH]"
-              " [--quit-after SECONDS] [--album-picture PATH] [--board N] [--show-touches] [--verbose]");
+              " [--quit-after SECONDS] [--album-picture PATH] [--board N [--autoplay]] [--show-touches] [--verbose]");
     std::puts("  --scale S               window pixels per design point (default: fit the screen)");
     std::puts("  --screenshot-after T    write a screenshot T seconds after the start");
     std::puts("  --screenshot PATH       where that screenshot goes (default match3-screenshot.png)");
     std::puts("  --quit-after T          close the window after T seconds");
     std::puts("  --album-picture PATH    the photo album always answers with this picture");
     std::puts("  --board N               show level N's board waiting for a move instead of the game");
+    std::puts("  --autoplay              with --board: a move whenever the board stands still");
     std::puts("  --show-touches          mark every finger (the mouse, the Ctrl-drag pinch)");
     std::puts("  --verbose               print the debugging lines too");
     std::puts("keys: Esc/Backspace = back, F12 = screenshot, Ctrl + drag = pinch");
@@ -70,6 +71,8 @@ bool parse(int argc, char** argv, desktop::DesktopOptions& out) {
         } else if (arg == "--board") {
             if (!number("--board", value) || !(value >= 1)) return false;
             out.boardLevel = int(value);
+        } else if (arg == "--autoplay") {
+            out.autoplay = true;
         } else if (arg == "--show-touches") {
             out.showTouches = true;
         } else if (arg == "--verbose") {
