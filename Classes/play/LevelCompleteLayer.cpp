@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "elements/Person.h"
 #include "meta/AdUtils.h"
 #include "meta/DataManager.h"
 #include "meta/DialogMotion.h"
@@ -14,6 +15,8 @@
 #include "platform/Director.h"
 #include "platform/Menu.h"
 #include "platform/MessageBox.h"
+#include "platform/Random.h"
+#include "platform/VisibleScreen.h"
 #include "platform/Sprite.h"
 #include "platform/analytics/Analytics.h"
 #include "play/LevelGoalLayer.h"
@@ -27,6 +30,9 @@ namespace {
 constexpr float kStarDelays[3] = {0.3f, 0.6f, 0.9f};
 constexpr float kStarFlyTime = 0.42f;
 constexpr float kScoreCountTime = 3;
+// The characters stand on the counter's bar, which the panel leaves in view.
+constexpr float kCounterFeet = 150;
+constexpr int kShows = 3;
 } // namespace
 
 int LevelCompleteLayer::getCoinByState(LevelState state) { return LevelResult::getCoinByState(state); }
@@ -205,4 +211,55 @@ void LevelCompleteLayer::goToMap() {
         return;
     _leftForMap = true;
     LevelLauncher::returnToMap();
+}
+
+void LevelCompleteLayer::onEnter() {
+    CommonLayer::onEnter();
+    addPersonEffect();
+}
+
+void LevelCompleteLayer::addPersonEffect() {
+    const VisibleScreen screen = VisibleScreen::current();
+    const float feet = screen.origin.y + screen.size.height - kCounterFeet;
+    const float left = screen.origin.x - 80, right = screen.origin.x + screen.size.width + 80;
+    auto dancer = [this](int order) -> Person* {
+        Person* person = Person::create();
+        if (!person)
+            return nullptr;
+        person->changeSkin(1 + int(Random::next32() % 5), true);
+        // Under the panel, over the darkened scene.
+        addChild(person, -1, kDancerTag + order);
+        return person;
+    };
+    DataManager::getInstance()->playEffect("fireworks.mp3");
+    switch (Random::next32() % kShows) {
+    case 0:
+        // Two dancers cross the counter one after the other.
+        for (int i = 0; i < 2; ++i) {
+            if (Person* person = dancer(i)) {
+                person->setPosition(Vec2(left, feet));
+                const float across = right - left;
+                person->dance(0.4f + 1.2f * float(i), across * 0.45f, across * 0.55f);
+            }
+        }
+        break;
+    case 1:
+        // A tumbler springs across from the right.
+        if (Person* person = dancer(0)) {
+            person->setPosition(Vec2(right, feet));
+            person->backHandspring(0.3f, 4, left - right);
+        }
+        break;
+    default:
+        // Two customers wave from either side of the counter.
+        for (int i = 0; i < 2; ++i) {
+            if (Person* person = dancer(i)) {
+                person->setPosition(Vec2(screen.origin.x + screen.size.width * (i == 0 ? 0.12f : 0.88f), feet));
+                if (i == 1)
+                    person->turnAround();
+                person->hi(0.4f + 0.3f * float(i));
+            }
+        }
+        break;
+    }
 }

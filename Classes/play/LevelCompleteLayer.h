@@ -18,6 +18,7 @@ public:
     static constexpr int kInnerTag = 1;
     static constexpr int kEmptyStarTag = 2;
     static constexpr int kReachedStarTag = 11;
+    static constexpr int kDancerTag = 30;
     static constexpr unsigned kLastLevel = 150;
     static constexpr const char* kYouWinTitle = "You Win";
     static constexpr const char* kYouWinMessage = "Congratulations! You have passed all levels! new levels coming soon!";
@@ -34,6 +35,10 @@ public:
     void playAgain(engine::Ref* sender);
     void onClose(engine::Ref* sender) override;
     void showLevelGoal();
+    // The shop's characters celebrate on the counter behind the panel: one
+    // of a few shows, chosen at random. Decoration only.
+    void addPersonEffect();
+    void onEnter() override;
 
     void initInner() override;
     void onCloseAnimEnd() override {}
