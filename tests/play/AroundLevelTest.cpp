@@ -431,3 +431,20 @@ TEST_F(AroundTest, ChosenBoostersFlyInOrderOneBesideTheOtherBeforeTheTargets) {
     EXPECT_EQ(rect, 1);
     EXPECT_EQ(color, 1);
 }
+
+TEST_F(AroundTest, ALevelThatCannotBeBuiltKeepsThePlayerAndTheLife) {
+    ASSERT_NE(open(makeLevel(6, 6, {{"levelTarget", kRedTarget}}), 3), nullptr);
+    LevelGoalLayer* goal = openGoal();
+    tapNode(goal->getToolButton(ExtraAddMove));
+    // The level's file breaks between the dialog opening and Start.
+    std::ofstream(levelDir + "level004.txt") << "{\"boxWidth\": 3}";
+    data()->setCurLevel(4);
+    const int lives = data()->getLifeCount();
+    Log::clear();
+    tapNode(goal->getStartButton(), 1);
+    EXPECT_EQ(runningPlay(), play);
+    EXPECT_EQ(data()->getLifeCount(), lives);
+    EXPECT_EQ(data()->getExtraToolNum(ExtraAddMove), 3);
+    EXPECT_TRUE(Log::contains("could not be built"));
+    EXPECT_NEAR(goal->getLayerBG()->getPositionX(), 384, 1) << "the goal dialog comes back";
+}
