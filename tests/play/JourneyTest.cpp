@@ -2,6 +2,7 @@
 // dialog, the level, its result, and back.
 #include "play/AroundFixture.h"
 
+#include "headless/RecordingBridge.h"
 #include "meta/AppLifecycle.h"
 #include "play/LevelCompleteLayer.h"
 #include "play/LevelFailedLayer.h"
@@ -91,6 +92,16 @@ TEST_F(JourneyTest, LevelOneIsWonFromTheMapAndTheMapOpensLevelTwo) {
 TEST_F(JourneyTest, ALostLevelDeclinesTheOfferAndIsReplayed) {
     MapScene* map = launchToMap();
     ASSERT_NE(map, nullptr);
+    // The back key closes the goal dialog and stays on the map.
+    tapNode(map->getLevelButton(1), 0.7);
+    ASSERT_NE(host->runningScene()->getChildByTag(LevelGoalLayer::kTag), nullptr);
+    host->keyBack();
+    host->advance(1);
+    EXPECT_EQ(host->runningScene()->getChildByTag(LevelGoalLayer::kTag), nullptr);
+    EXPECT_EQ(host->bridge().callCount("exit"), 0u);
+    EXPECT_EQ(runningMap(), map);
+    EXPECT_EQ(data()->getLifeCount(), 5);
+    host->advance(0.5);
     ASSERT_NE(startLevel(map, 1), nullptr);
     ASSERT_TRUE(startPlay());
     // Nothing left to play with: the board runs out of moves.
