@@ -2,6 +2,7 @@
 // buttons, round icon buttons, cream panels with a caramel rim, badges.
 #include "Painters.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace assetgen {
@@ -119,10 +120,14 @@ void paintDigits(cairo_t* cr, double w, double h, const Params& p) {
     TextStyle style;
     style.fill = Color::hex(p.str("color", "ffffff"));
     style.outline = Color::hex(p.str("outline", "7a3b14"));
-    style.size = h * 0.95;
-    style.outlineWidth = h * 0.09;
+    // glyph=N (per cent) draws smaller digits standing on the cell's foot: a
+    // count laid over the lower part of a picture then leaves its top in view.
+    const double glyph = std::clamp(p.num("glyph", 100), 20, 100) / 100.0;
+    const double glyphH = (h - 1) * glyph;
+    style.size = h * 0.95 * glyph;
+    style.outlineWidth = h * 0.09 * glyph;
     for (size_t i = 0; i < chars.size() && (i + 1) * size_t(cell) <= size_t(w); ++i)
-        drawText(cr, std::string(1, chars[i]), cell * (i + 0.5), h / 2, cell - 1, h - 1, style);
+        drawText(cr, std::string(1, chars[i]), cell * (i + 0.5), h - 0.5 - glyphH / 2, cell - 1, glyphH, style);
 }
 
 void titleRibbon(cairo_t* cr, double w, double h, const std::string& text) {
@@ -278,7 +283,10 @@ void registerUiPainters(PainterRegistry& r) {
         t.size = p.num("size", int(h * 0.8));
         t.fill = Color::hex(p.str("color", "ffffff"));
         t.outline = Color::hex(p.str("outline", "7a3b14"));
-        drawText(cr, p.str("text"), w / 2, h / 2, w - 4, h - 4, t);
+        // band=N keeps the word in the picture's top N points and leaves the
+        // rest clear, for a word whose centre must sit above a number below it.
+        const double band = std::clamp(double(p.num("band", int(h))), 8.0, h);
+        drawText(cr, p.str("text"), w / 2, band / 2, w - 4, band - 4, t);
     };
     r["letter"] = [](cairo_t* cr, double w, double h, const Params& p) {
         // the heavy sans face: in the script font an S reads as an 8
