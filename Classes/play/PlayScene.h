@@ -91,6 +91,9 @@ public:
     void ccTouchEnded(engine::Touch* touch, engine::Event* event) override;
     void ccTouchCancelled(engine::Touch* touch, engine::Event* event) override;
     void keyBackClicked() override;
+    // A new window shape: what hangs from the visible edges follows them. The
+    // board keeps its place, which stays centred between the two bars.
+    void onVisibleRectChanged(const engine::Rect& visible) override;
     // The cell under a scene point; nullptr off the board.
     MyTile* tileAt(const engine::Vec2& point) const;
 
@@ -173,6 +176,8 @@ private:
     void initGoalBoard();
     void initButtons();
     void initBoard();
+    // Stretches a bottom picture of the background up to the goal board.
+    void stretchToGoalBoard(engine::Sprite* bottom) const;
     void initShadowMask();
     void addBanner();
     void initLevelTargets();
@@ -224,6 +229,13 @@ private:
     std::array<engine::Sprite*, 3> _stars{};
     engine::Sprite* _bag = nullptr;
     engine::Menu* _menu = nullptr;
+    engine::Node* _pauseButton = nullptr;
+    engine::Node* _helpButton = nullptr;
+    engine::Sprite* _bannerStrip = nullptr;
+    // The background's top and bottom pictures, on the scene and in the mask.
+    std::vector<engine::Sprite*> _upPictures;
+    std::vector<engine::Sprite*> _downPictures;
+    engine::Rect _laidOutFor;  // the visible area the scene was laid out for
     engine::ClippingNode* _shadowMask = nullptr;
     std::vector<engine::RefPtr<OrderBubble>> _customers;
     int _flightCounter = 0;
