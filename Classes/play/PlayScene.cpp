@@ -39,8 +39,12 @@ using namespace engine;
 namespace {
 // Room kept under the board for the item bar, which sits above the banner.
 constexpr float kItemBarHeight = 96;
-// How far the goal board tucks under the counter's bar.
+// How far the goal board tucks under the counter.
 constexpr float kGoalBoardTuck = 12;
+// What a customer with the bubble over its head needs above the counter.
+constexpr float kCustomerRoom = 170;
+// Kept free between the board and the goal board.
+constexpr float kBoardMargin = 16;
 constexpr float kPauseScale = 0.75f;
 constexpr float kPausePressedScale = 0.8f;
 constexpr int kShadowDepth = 10;
@@ -103,9 +107,9 @@ bool PlayScene::init() {
     setKeypadEnabled(true);
 
     _laidOutFor = Rect(VisibleScreen::current().origin, VisibleScreen::current().size);
-    initBackground();
     _boxWidth = LevelFile::boxWidth(*_level);
     _boxHeight = LevelFile::boxHeight(*_level);
+    initBackground();
     _gameMode = LevelFile::gameMode(*_level);
     // In the timed modes the level's limit is the clock's seconds; no move
     // is counted there.
@@ -139,14 +143,23 @@ void PlayScene::initBackground() {
     background->setPosition(screen.at(0.5f, 0.5f));
     addChild(background, -5);
 
-    const float top = screen.origin.y + screen.size.height;
     Sprite* table = Sprite::createWithSpriteFrameName("table.png");
+    Sprite* bar = Sprite::createWithSpriteFrameName("table_bar.png");
+    // The customers stand behind the counter with their order bubbles above
+    // them: the counter comes down from the top edge as far as the board
+    // below leaves room, up to a whole customer's height.
+    const float goalBoard = Sprite::createWithSpriteFrameName("bg_middle.png")->getContentSize().height;
+    const float below = goalBoard - kGoalBoardTuck + _boxHeight * BoardGeometry::kCellSize + kItemBarHeight +
+                        DataManager::getInstance()->getBannerHeight();
+    const float room = screen.size.height - table->getContentSize().height - below - kBoardMargin;
+    _counterDrop = std::clamp(room, 0.0f, kCustomerRoom);
+    const float top = screen.origin.y + screen.size.height - _counterDrop;
     table->setAnchorPoint(Vec2(0.5f, 1));
     table->setPosition(screen.at(0.5f, 0).x, top);
     addChild(table, kCounterDepth);
-    Sprite* bar = Sprite::createWithSpriteFrameName("table_bar.png");
-    bar->setAnchorPoint(Vec2(0.5f, 1));
-    bar->setPosition(table->getPositionX(), top - table->getContentSize().height + bar->getContentSize().height / 2);
+    // The bar is the counter's top, where the customers' feet disappear.
+    bar->setAnchorPoint(Vec2(0.5f, 0.5f));
+    bar->setPosition(table->getPositionX(), top);
     addChild(bar, kCounterDepth);
 
     // Darkened while an item is aimed.
@@ -156,7 +169,7 @@ void PlayScene::initBackground() {
 
 void PlayScene::initGoalBoard() {
     const VisibleScreen screen = VisibleScreen::current();
-    const float top = screen.origin.y + screen.size.height;
+    const float top = screen.origin.y + screen.size.height - _counterDrop;
     _goalBoard = Sprite::createWithSpriteFrameName("bg_middle.png");
     _goalBoard->setAnchorPoint(Vec2(0.5f, 1));
     _goalBoard->setPosition(screen.at(0.5f, 0).x, top - 150 + kGoalBoardTuck);
@@ -195,7 +208,8 @@ void PlayScene::initButtons() {
     help->setPosition(screen.origin.x + pauseSize.width * 0.7f, pause->getPositionY());
 
     _bag = Sprite::createWithSpriteFrameName("table_bag.png");
-    _bag->setPosition(screen.at(0.5f, 0).x, screen.origin.y + screen.size.height - 60);
+    // Standing on the counter's top.
+    _bag->setPosition(screen.at(0.5f, 0).x, getCounterTop() + _bag->getContentSize().height * 0.4f);
     _bag->setVisible(false);
     addChild(_bag, kCounterDepth);
 
@@ -284,6 +298,11 @@ void PlayScene::initShadowMask() {
     _shadowMask->addChild(content);
     _shadowMask->setVisible(false);
     addChild(_shadowMask, kShadowDepth);
+}
+
+float PlayScene::getCounterTop() const {
+    const VisibleScreen screen = VisibleScreen::current();
+    return screen.origin.y + screen.size.height - _counterDrop;
 }
 
 void PlayScene::stretchToGoalBoard(Sprite* bottom) const {

@@ -150,6 +150,8 @@ public:
     Box* getBox() const { return _box; }
     engine::Sprite* getGoalBg() const { return _goalBoard; }
     engine::Sprite* getBag() const { return _bag; }
+    // The y of the counter's top, where the customers stand.
+    float getCounterTop() const;
     void addEffectChild(engine::Node* node);
     void setEffectPos(engine::Node* node) const;
     PQLabelAtlas* getMoveLabel() const { return _moveLabel; }
@@ -235,6 +237,7 @@ private:
     // The background's top and bottom pictures, on the scene and in the mask.
     std::vector<engine::Sprite*> _upPictures;
     std::vector<engine::Sprite*> _downPictures;
+    float _counterDrop = 0;   // how far the counter stands below the top edge
     engine::Rect _laidOutFor;  // the visible area the scene was laid out for
     engine::ClippingNode* _shadowMask = nullptr;
     std::vector<engine::RefPtr<OrderBubble>> _customers;
