@@ -26,20 +26,14 @@
 #include "platform/Singletons.h"
 #include "platform/VisibleScreen.h"
 #include "elements/LightRound.h"
-#include "play/OrderBubble.h"
 
 using namespace engine;
 
 namespace {
-// Room kept under the board for the item bar, which sits above the banner.
-constexpr float kItemBarHeight = 96;
-// How far the goal board tucks under the counter's bar.
-constexpr float kGoalBoardTuck = 12;
 constexpr float kPauseScale = 0.75f;
 constexpr float kPausePressedScale = 0.8f;
 constexpr int kShadowDepth = 10;
 constexpr int kCounterDepth = 11;
-constexpr int kCustomerDepth = 12;
 constexpr int kGoalBoardDepth = 13;
 constexpr int kMenuDepth = 24;
 constexpr int kEffectDepth = 19;
@@ -103,9 +97,11 @@ bool PlayScene::init() {
     _moveLimit = isTimedMode() ? 0 : LevelFile::limit(*_level);
     _timeLimit = isTimedMode() ? LevelFile::limit(*_level) : 0;
     initGoalBoard();
+    initShop();
     initLevelTargets();
     initLevelProgress();
     initButtons();
+    openShop();
     initBoard();
     if (!_box)
         return false;
@@ -128,14 +124,15 @@ void PlayScene::initBackground() {
     background->setPosition(screen.at(0.5f, 0.5f));
     addChild(background, -5);
 
-    const float top = screen.origin.y + screen.size.height;
+    // The counter stands in the shop, in front of the cook (PlaySceneShop).
+    const float counterTop = shopCounterTop();
     Sprite* table = Sprite::createWithSpriteFrameName("table.png");
     table->setAnchorPoint(Vec2(0.5f, 1));
-    table->setPosition(screen.at(0.5f, 0).x, top);
+    table->setPosition(screen.at(0.5f, 0).x, counterTop);
+    table->setName("table");
     addChild(table, kCounterDepth);
     Sprite* bar = Sprite::createWithSpriteFrameName("table_bar.png");
-    bar->setAnchorPoint(Vec2(0.5f, 1));
-    bar->setPosition(table->getPositionX(), top - table->getContentSize().height + bar->getContentSize().height / 2);
+    bar->setPosition(table->getPositionX(), counterTop);
     addChild(bar, kCounterDepth);
 
     // Darkened while an item is aimed.
@@ -145,10 +142,9 @@ void PlayScene::initBackground() {
 
 void PlayScene::initGoalBoard() {
     const VisibleScreen screen = VisibleScreen::current();
-    const float top = screen.origin.y + screen.size.height;
     _goalBoard = Sprite::createWithSpriteFrameName("bg_middle.png");
     _goalBoard->setAnchorPoint(Vec2(0.5f, 1));
-    _goalBoard->setPosition(screen.at(0.5f, 0).x, top - 150 + kGoalBoardTuck);
+    _goalBoard->setPosition(screen.at(0.5f, 0).x, goalBoardTop(_goalBoard->getContentSize().height));
     addChild(_goalBoard, kGoalBoardDepth);
     const Size size = _goalBoard->getContentSize();
 
@@ -219,7 +215,7 @@ void PlayScene::initBoard() {
     const VisibleScreen screen = VisibleScreen::current();
     const float width = _boxWidth * BoardGeometry::kCellSize;
     const float height = _boxHeight * BoardGeometry::kCellSize;
-    const float bottom = screen.origin.y + kItemBarHeight + DataManager::getInstance()->getBannerHeight();
+    const float bottom = screen.origin.y + itemBarHeight() + DataManager::getInstance()->getBannerHeight();
     const float top = _goalBoard->getPositionY() - _goalBoard->getContentSize().height;
     const Rect rect(screen.origin.x + (screen.size.width - width) / 2, bottom + (top - bottom - height) / 2, width,
                     height);
@@ -300,6 +296,7 @@ void PlayScene::onEnter() {
     // The pre-level boosters are applied here once they exist; the target
     // message follows the board's entry.
     runAfter(_box->getComeEffectDelay(), [this] { initTargetTips(); });
+    startShop();
     // A treat drawn once early, so its pictures are ready when play starts.
     runAfter(0.5f, [this] {
         Candy* warm = Candy::create(CandyRed);
@@ -311,6 +308,7 @@ void PlayScene::onEnter() {
 }
 
 void PlayScene::onExit() {
+    closeShop();
     if (_box)
         _box->stopTipsTimer();
     unschedule(kClockKey);
@@ -329,10 +327,10 @@ void PlayScene::onExit() {
 
 // --- the board's calls -------------------------------------------------------------------
 
-void PlayScene::onSwapAccepted(int) {
+void PlayScene::onSwapAccepted(int readyToEat) {
     _flightCounter = 0;
-    // The customers' hook (which kind the player took) waits for the
-    // customers themselves; the board has already stepped the gingerbread.
+    // The board has already stepped the gingerbread.
+    _actionsManager->queueEatAfterSwap(readyToEat);
     if (isTimedMode())
         return;
     --_moveLimit;
@@ -350,8 +348,8 @@ void PlayScene::setShadowVisible(bool visible) {
 }
 
 void PlayScene::checkOrderComplete() {
-    if (DataManager::getInstance()->checkCurCollectComplete())
-        showCurrentCustomer();
+    if (_actionsManager->queueOrderServed())
+        _curOrder = DataManager::getInstance()->getCurOrder();
 }
 
 Vec2 PlayScene::getGoalBoardPosition() const {

@@ -16,7 +16,10 @@
 #include <vector>
 
 #include "board/BoxScene.h"
-#include "play/OrderBubble.h"
+#include "elements/MyActionsManager.h"
+#include "elements/Person.h"
+#include "elements/ShopCounter.h"
+#include "elements/ShopScene.h"
 #include "platform/Layer.h"
 #include "platform/Scene.h"
 #include "platform/Sprite.h"
@@ -41,7 +44,7 @@ struct PlayDialogs {
     std::function<engine::Node*(class PlayScene*)> quit;
 };
 
-class PlayScene : public engine::Layer, public BoxScene {
+class PlayScene : public engine::Layer, public BoxScene, public ShopScene {
 public:
     // Tags and depths other parts of the game look for.
     static constexpr int kDialogDepth = 25;
@@ -132,7 +135,6 @@ public:
     // --- for the customers, effects and tests -------------------------------------
     Box* getBox() const { return _box; }
     engine::Sprite* getGoalBg() const { return _goalBoard; }
-    engine::Sprite* getBag() const { return _bag; }
     void addEffectChild(engine::Node* node);
     void setEffectPos(engine::Node* node) const;
     PQLabelAtlas* getMoveLabel() const { return _moveLabel; }
@@ -142,7 +144,6 @@ public:
     const std::array<float, 3>& getScoreThresholds() const { return _scoreThresholds; }
     // Star effects started, highest first within one score change.
     const std::vector<int>& getStarEffectsShown() const { return _starEffectsShown; }
-    const std::vector<engine::RefPtr<OrderBubble>>& getCustomers() const { return _customers; }
     bool getIsSwapping() const { return _isSwapping; }
     bool isPlayStarted() const { return _playStarted; }
     // How the board ended the level ("complete", "outOfMoves", "failed"),
@@ -181,7 +182,6 @@ private:
     void placeGoalTarget(engine::Sprite* picture, int index, int count);
     void addTargetNumber(engine::Sprite* picture, int kind, int type, int num, bool customer);
     void showTick(engine::Sprite* picture);
-    void showCurrentCustomer();
 
     Box* _box = nullptr;  // child
     const engine::ValueMap* _level = nullptr;
@@ -209,7 +209,6 @@ private:
     engine::Sprite* _bag = nullptr;
     engine::Menu* _menu = nullptr;
     engine::ClippingNode* _shadowMask = nullptr;
-    std::vector<engine::RefPtr<OrderBubble>> _customers;
     int _flightCounter = 0;
     bool _coinsShown = false;
     int _coinsOnShow = 0;
@@ -221,4 +220,37 @@ private:
     bool _playStarted = false;
     std::vector<int> _starEffectsShown;
     std::string _ending;
+
+    // --- the shop and the item bar (PlaySceneShop.cpp, PlaySceneItems.cpp) ---------
+public:
+    // ShopScene: the counter and the customers' queue.
+    MyActionsManager* getActionsManager() override { return _actionsManager.get(); }
+    engine::Sprite* getBag() override { return _counter.getBag(); }
+    void addFoodInTable(const std::string& frameName, const engine::Vec2& worldPosition) override;
+    void removeFoodInTable() override;
+    const ShopCounter& getCounter() const { return _counter; }
+    // One customer per order, index = order - 1.
+    const std::vector<engine::RefPtr<Person>>& getCustomers() const { return _customers; }
+    // The customer of an order; nullptr when there is none.
+    Person* getCustomer(int order) const;
+    // The shop's layout: the line its characters stand on, the counter's
+    // top edge, and the goal board's top edge for a goal board this tall.
+    float getShopFloor() const;
+    float shopCounterTop() const;
+    float goalBoardTop(float goalBoardHeight) const;
+    // Room the item bar takes above the banner.
+    static float itemBarHeight();
+
+private:
+    void initShop();
+    // A customer for `order` with an empty bubble, queued in the shop.
+    Person* addOrderCustomer(int order);
+    // The cook and the first customers take their places.
+    void openShop();
+    void startShop();
+    void closeShop();
+
+    engine::RefPtr<MyActionsManager> _actionsManager;
+    ShopCounter _counter;
+    std::vector<engine::RefPtr<Person>> _customers;
 };
