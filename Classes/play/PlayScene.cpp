@@ -100,6 +100,7 @@ bool PlayScene::init() {
     initShop();
     initLevelTargets();
     initLevelProgress();
+    initBoosters();
     initButtons();
     openShop();
     initBoard();
@@ -136,8 +137,8 @@ void PlayScene::initBackground() {
     addChild(bar, kCounterDepth);
 
     // Darkened while an item is aimed.
-    LayerColor* dim = LayerColor::create(Color4B(0, 0, 0, 0));
-    addChild(dim, -4);
+    _dimLayer = LayerColor::create(Color4B(0, 0, 0, 0));
+    addChild(_dimLayer, -4);
 }
 
 void PlayScene::initGoalBoard() {
@@ -462,8 +463,9 @@ void PlayScene::updateTime(float) {
 bool PlayScene::isBoardBusy() const { return _isSwapping || _box->getIsLocked(); }
 
 bool PlayScene::isDialogOpen() const {
+    // The item tips banner stands at a dialog's depth but is no dialog.
     for (Node* child : getChildren())
-        if (child->getLocalZOrder() == kDialogDepth)
+        if (child->getLocalZOrder() == kDialogDepth && child->getTag() != kTipsBarTag && child->getTag() != kTipsMenuTag)
             return true;
     return false;
 }
@@ -487,14 +489,14 @@ void PlayScene::keyBackClicked() {
 }
 
 void PlayScene::onSetting(Ref*) {
-    if (isBoardBusy() || isDialogOpen())
+    if (isBoardBusy() || isDialogOpen() || _boosterTipsShown)
         return;
     playEffect("click.mp3");
     openDialog(dialogs().pause, "pause", 0);
 }
 
 void PlayScene::onHelp(Ref*) {
-    if (isBoardBusy() || isDialogOpen())
+    if (isBoardBusy() || isDialogOpen() || _boosterTipsShown)
         return;
     playEffect("click.mp3");
     if (isTimedMode())

@@ -20,6 +20,7 @@
 #include "elements/Person.h"
 #include "elements/ShopCounter.h"
 #include "elements/ShopScene.h"
+#include "play/ToolType.h"
 #include "platform/Layer.h"
 #include "platform/Scene.h"
 #include "platform/Sprite.h"
@@ -28,8 +29,11 @@
 namespace engine {
 class ClippingNode;
 class Label;
+class LayerColor;
 class Menu;
+class MenuItemSprite;
 class ProgressTimer;
+class Touch;
 } // namespace engine
 
 class Box;
@@ -241,6 +245,38 @@ public:
     // Room the item bar takes above the banner.
     static float itemBarHeight();
 
+    // The item bar: tags of the tips banner and its cancel menu.
+    static constexpr int kTipsBarTag = 103;
+    static constexpr int kTipsMenuTag = 104;
+    static constexpr int kTipPictureTag = 15;
+    static constexpr int kBoosterBarDepth = 14;
+    // How many of the four items a level offers.
+    static int unlockedToolsFor(int level);
+    void initBoosters();
+    // A tap on an item of the bar.
+    void useItem(engine::Ref* sender);
+    void enterItemUsedMode();
+    void exitItemUsedMode();
+    void showBoosterTips(ToolType tool);
+    void hideBoosterTips();
+    // The aimed pieces stop shining and nothing is aimed any more.
+    void stopShineEffect();
+    // Plays the item's effect on the aimed cells and queues their clearing;
+    // the seconds before the board's clearing pass may run.
+    float itemEffectBy(ToolType tool);
+    // The board's clearing pass over what the item left, with and without
+    // unlocking the board first.
+    void clearBox(float dt);
+    void clearBox2(float dt);
+    bool getItemMode() const { return _itemMode; }
+    ToolType getSelectedTool() const { return _selectedTool; }
+    int getUnlockedTools() const { return _unlockedTools; }
+    MyTile* getAimTile() const { return _aimTile; }
+    const std::vector<MyTile*>& getAimedTiles() const { return _aimedTiles; }
+    bool getBoosterTipsShown() const { return _boosterTipsShown; }
+    engine::Menu* getBoosterBar() const { return _boosterBar; }
+    engine::MenuItemSprite* getBarItem(ToolType tool) const;
+
 private:
     void initShop();
     // A customer for `order` with an empty bubble, queued in the shop.
@@ -249,6 +285,34 @@ private:
     void openShop();
     void startShop();
     void closeShop();
+
+    bool canAim(const MyTile* tile) const;
+    // Aims the picked item at `tile` (nullptr clears the aim); `byColor`
+    // picks the colour item's cells by colour rather than by kind.
+    void aimAt(MyTile* tile, bool byColor);
+    // Whether the finger on `tile` still aims at what is aimed now.
+    bool sameAim(const MyTile* tile) const;
+    bool itemTouchBegan(engine::Touch* touch);
+    void itemTouchMoved(engine::Touch* touch);
+    void itemTouchEnded(engine::Touch* touch);
+    void startSparkle();
+    void sparkle();
+    float rocketEffect(bool row);
+    float spoonEffect();
+    float colorEffect();
+
+    engine::Menu* _boosterBar = nullptr;  // child
+    std::vector<engine::MenuItemSprite*> _barItems;     // children of the bar, by record
+    std::vector<engine::MenuItemSprite*> _usableItems;  // the unlocked ones
+    int _unlockedTools = 4;
+    bool _itemMode = false;
+    ToolType _toolType = ToolNone;
+    ToolType _selectedTool = ToolNone;
+    MyTile* _aimTile = nullptr;
+    std::vector<MyTile*> _aimedTiles;  // in aiming order
+    bool _boosterTipsShown = false;
+    int _lastSparkle = -1;
+    engine::LayerColor* _dimLayer = nullptr;  // child, darkened while an item is aimed
 
     engine::RefPtr<MyActionsManager> _actionsManager;
     ShopCounter _counter;
