@@ -49,14 +49,12 @@ constexpr int kTipsDepth = PlayScene::kDialogDepth;
 
 void playEffect(const char* file) { DataManager::getInstance()->playEffect(file); }
 
-Sprite* toolPicture(const char* frame, const char* price) {
-    Sprite* picture = Sprite::createWithSpriteFrameName(frame);
-    Label* label = Label::createWithTTF(price, "DRAgu.ttf", kPriceFontSize);
-    const Size size = picture->getContentSize();
+Label* priceLabel(int price) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", price);
+    Label* label = Label::createWithTTF(text, "DRAgu.ttf", kPriceFontSize);
     label->setColor(kPriceColor);
-    label->setPosition(size.width * kPriceAt.x, size.height * kPriceAt.y);
-    picture->addChild(label);
-    return picture;
+    return label;
 }
 } // namespace
 
@@ -83,20 +81,23 @@ void PlayScene::initBoosters() {
     _boosterBar = Menu::create();
     _boosterBar->setPosition(Vec2::ZERO);
     addChild(_boosterBar, kBoosterBarDepth);
+    // The prices stand over their items in a layer of their own, drawn after
+    // the whole bar: the four pictures then draw together, and so do the
+    // four prices, instead of one draw per picture and per price.
+    Node* prices = Node::create();
+    addChild(prices, kBoosterBarDepth);
     for (size_t i = 0; i < records.size(); ++i) {
         const ValueMap& record = records[i].asValueMap();
         const std::string frame = record.at("boosterName").asString();
         const int kind = record.at("boosterKind").asInt();
-        char price[16];
-        std::snprintf(price, sizeof price, "%d", toolInfo(kind).price);
-        Sprite* normal = toolPicture(frame.c_str(), price);
-        Sprite* pressed = toolPicture(frame.c_str(), price);
+        Sprite* normal = Sprite::createWithSpriteFrameName(frame);
+        Sprite* pressed = Sprite::createWithSpriteFrameName(frame);
         pressed->setScale(kPressedScale);
         // The pressed picture grows around the normal one's centre.
         const Size size = normal->getContentSize();
         pressed->setPosition(size.width * (1 - kPressedScale) / 2, size.height * (1 - kPressedScale) / 2);
         pressed->setColor(UIUtils::kPressedGrey);
-        Sprite* disabled = toolPicture(frame.c_str(), price);
+        Sprite* disabled = Sprite::createWithSpriteFrameName(frame);
         disabled->setColor(kDisabledTint);
         MenuItemSprite* item = MenuItemSprite::create(normal, pressed, disabled, [this](Ref* sender) { useItem(sender); });
         item->setTag(kind);
@@ -104,6 +105,9 @@ void PlayScene::initBoosters() {
                           screen.origin.y + size.height / 2 + banner);
         _boosterBar->addChild(item);
         _barItems.push_back(item);
+        Label* price = priceLabel(toolInfo(kind).price);
+        price->setPosition(item->getPosition() + Vec2(size.width * (kPriceAt.x - 0.5f), size.height * (kPriceAt.y - 0.5f)));
+        prices->addChild(price);
         if (int(i) < _unlockedTools) {
             _usableItems.push_back(item);
         } else {
