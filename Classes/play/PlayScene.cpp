@@ -137,8 +137,9 @@ void PlayScene::initBackground() {
     addChild(bar, kCounterDepth);
 
     // Darkened while an item is aimed.
+    // Above the background's decorations (at -4), below the board (at -2).
     _dimLayer = LayerColor::create(Color4B(0, 0, 0, 0));
-    addChild(_dimLayer, -4);
+    addChild(_dimLayer, -3);
 }
 
 void PlayScene::initGoalBoard() {
