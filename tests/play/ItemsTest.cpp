@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "elements/Obstruct.h"
+#include "elements/TreasureBox.h"
 #include "platform/Menu.h"
 #include "platform/MenuItemSprite.h"
 #include "platform/analytics/Analytics.h"
@@ -228,4 +230,25 @@ TEST_F(ItemsTest, TheSpoonEatsOneTreatAndTheBoardRefills) {
     ASSERT_TRUE(settle());
     EXPECT_NE(tile(3, 3)->getCandy(), eaten);
     EXPECT_TRUE(tile(3, 3)->hasPiece()) << "refilled";
+}
+
+TEST_F(ItemsTest, ARocketThroughAChestSendsItTheFirstFiveTreatsOfTheLine) {
+    // An 8-wide board with a chest in row 5 (from the bottom), column 2.
+    ASSERT_NE(openWithCoins(makeLevel(8, 6, {{"tile_lock", "[[0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0],"
+                                                           "[0,0,18,0,0,0,0,0],[0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0]]"}}),
+                            kAllItems, 500),
+              nullptr);
+    MyTile* chest = tile(2, 2);
+    ASSERT_EQ(chest->getObstructType(), ObstructTreasure);
+    TreasureBox* display = chest->getObstruct()->getTreasureBox();
+    ASSERT_NE(display, nullptr);
+    const int before = display->getPendingNum();
+
+    pick(ToolRemoveRow);
+    press(tile(6, 2));
+    lift(tile(6, 2));
+    host->advance(0.3);
+    EXPECT_EQ(display->getPendingNum(), before) << "the goods leave as the rocket passes";
+    host->advance(0.6);
+    EXPECT_EQ(display->getPendingNum(), before - 5) << "seven treats on the line, five goods";
 }
