@@ -7,6 +7,7 @@
 #include "elements/BoxEffectPart.h"
 #include "platform/LayerColor.h"
 #include "platform/ParticleSystem.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -150,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"gap on the right", {"1111", "1111", "1111", "1111", "111A", "1111", "1111"}, ComePulled,
                   BoxEffectPart::ComeSideRight},
         ShapeCase{"holes on both sides", {"1111", "1111", "1110", "A111", "1111", "1111", "1111"}, ComeSlide,
-                  BoxEffectPart::ComeSideNone}));
+                  BoxEffectPart::ComeSideNone}),
+    case_names::ByName());
 
 TEST_F(BoxEffectPartTest, SlidingEntryBringsBoardAndDecorationsInWithAPullBackAndAnOvershoot) {
     // Holes on both sides, and an exit cell whose marker moves with the board.
