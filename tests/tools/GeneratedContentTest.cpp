@@ -139,7 +139,9 @@ TEST(GeneratedContent, EveryManifestEntryExistsInTheOutput) {
             ASSERT_TRUE(fs::exists(file)) << name;
             auto bytes = readBytes(file);
             ASSERT_GT(bytes.size(), 400u) << name;
-            if (g == "sound") EXPECT_TRUE(bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0) << name << " is not MP3";
+            if (g == "sound") {
+                EXPECT_TRUE(bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0) << name << " is not MP3";
+            }
         } else if (g == "font") {
             auto bytes = readBytes(kGenerated / "fonts" / name);
             ASSERT_GE(bytes.size(), 4u) << name;
