@@ -273,7 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
         PullCase{"hole on the left", {"1111", "1111", "0111", "1111", "1111", "1111", "1E11"},
                  BoxEffectPart::ComeSideLeft},
         PullCase{"gap on the right", {"1111", "1111", "1111", "1111", "111A", "1111", "1E11"},
-                 BoxEffectPart::ComeSideRight}));
+                 BoxEffectPart::ComeSideRight}),
+    case_names::ByName());
 
 // --- crush time ------------------------------------------------------------------
 
