@@ -9,7 +9,6 @@
 #include "meta/DataManager.h"
 #include "meta/DialogMotion.h"
 #include "meta/FreeCoinsLayer.h"
-#include "meta/LevelLauncher.h"
 #include "meta/LifeCountdown.h"
 #include "meta/PQJniUtils.h"
 #include "meta/PQMenu.h"
@@ -28,6 +27,7 @@
 #include "platform/Scene.h"
 #include "platform/Sprite.h"
 #include "platform/TransitionFade.h"
+#include "play/LevelGoalLayer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -278,12 +278,12 @@ void MapScene::onPlay(Ref* sender) {
     unsigned level = unsigned(button->getTag());
     data->setCurLevel(level);
     choice() = {level, data->getCurLevelState()};
-    // With no life left the level cannot start; the lives dialog offers more.
-    if (data->getLifeCount() <= 0) {
-        onBuyLife();
-        return;
-    }
-    if (LevelLauncher::startLevel(level)) allHide();
+    // The goal dialog starts the level, or offers lives when none is left.
+    LevelGoalLayer* goal = LevelGoalLayer::create();
+    if (!goal || !getParent()) return;
+    allHide();
+    goal->setPosition(Vec2::ZERO);
+    getParent()->addChild(goal, kDialogZOrder, kGoalDialogTag);
 }
 
 void MapScene::openDialog(Node* dialog, int tag) {
