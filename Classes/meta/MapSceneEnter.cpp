@@ -338,6 +338,9 @@ void MapScene::allHide() {
     }
     _marker->stopAllActions();
     hide(_marker, kMarkerScale);
+    // The photo button sits in the top bar like the buttons above; left alone
+    // it would stand bright over the dimmed dialog.
+    if (_photo) hide(_photo, 1);
 }
 
 void MapScene::allAppear(float delay) {
@@ -350,6 +353,7 @@ void MapScene::allAppear(float delay) {
             if (button) pop(button, _mapScale);
         for (MenuItem* button : _topButtons)
             if (button) pop(button, button == _topButtons[TopDailyBonus] ? _dailyScale : 1);
+        if (_photo) pop(_photo, 1);
         if (MenuItem* daily = _topButtons[TopDailyBonus]) DialogMotion::shakeEvery(daily, 3, 1.5f, _dailyScale);
         _marker->setScale(kMarkerScale);
         _marker->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, kMarkerScale * 0.95f),
