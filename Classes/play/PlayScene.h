@@ -261,6 +261,8 @@ public:
     float goalBoardTop(float goalBoardHeight) const;
     // Room the item bar takes above the banner.
     static float itemBarHeight();
+    // The height of a picture of the sheets, or `fallback` when none is loaded.
+    static float frameHeight(const char* frameName, float fallback);
 
     // The item bar: tags of the tips banner and its cancel menu.
     static constexpr int kTipsBarTag = 103;

@@ -58,10 +58,7 @@ Label* priceLabel(int price) {
 }
 } // namespace
 
-float PlayScene::itemBarHeight() {
-    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName("tools_remove_one.png");
-    return frame ? frame->getOriginalSize().height : kDefaultItemHeight;
-}
+float PlayScene::itemBarHeight() { return frameHeight("tools_remove_one.png", kDefaultItemHeight); }
 
 int PlayScene::unlockedToolsFor(int level) {
     if (level <= 4)

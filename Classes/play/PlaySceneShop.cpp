@@ -6,8 +6,10 @@
 
 #include "board/BoardGeometry.h"
 #include "board/Box.h"
+#include "board/LevelFile.h"
 #include "meta/DataManager.h"
 #include "platform/Log.h"
+#include "platform/SpriteFrameCache.h"
 #include "platform/VisibleScreen.h"
 #include "play/PlayScene.h"
 
@@ -23,10 +25,13 @@ constexpr float kFirstBagDelay = 1;
 constexpr float kBubbleReach = 360;
 // The counter's top edge is at the characters' chest: the cook behind it
 // shows his head and shoulders, the customers stand in front of it.
-constexpr float kCounterAtChest = 120;
+constexpr float kCounterAtChest = 95;
 // The goal board hides the customers' feet at least; on a tall board, which
 // needs the room below, it hides more of them.
 constexpr float kFeetHidden = 20;
+// The goal board's and the counter's pictures, should they be missing.
+constexpr float kGoalBoardHeight = 190;
+constexpr float kCounterHeight = 150;
 // The bag stands where the cook hands things over: in front of the
 // counter's second window, as far from the edge as the customers reach.
 constexpr float kBagReach = 2.4f;
@@ -44,12 +49,25 @@ float PlayScene::getShopFloor() const {
     return screen.origin.y + screen.size.height - kBubbleReach;
 }
 
-float PlayScene::shopCounterTop() const { return getShopFloor() + kCounterAtChest; }
+float PlayScene::frameHeight(const char* frameName, float fallback) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
+    return frame ? frame->getOriginalSize().height : fallback;
+}
+
+float PlayScene::shopCounterTop() const {
+    // On a tall board the goal board sits higher, and the counter with it,
+    // so that the counter never reaches down over the board.
+    const float goalHeight = frameHeight("bg_middle.png", kGoalBoardHeight);
+    const float goalBottom = goalBoardTop(goalHeight) - goalHeight;
+    return std::max(getShopFloor() + kCounterAtChest, goalBottom + frameHeight("table.png", kCounterHeight));
+}
 
 float PlayScene::goalBoardTop(float goalBoardHeight) const {
     const VisibleScreen screen = VisibleScreen::current();
+    // Read from the level: the counter is placed before the board's size is.
+    const int rows = _level ? LevelFile::boxHeight(*_level) : _boxHeight;
     const float boardTop = screen.origin.y + DataManager::getInstance()->getBannerHeight() + itemBarHeight() +
-                           float(_boxHeight) * BoardGeometry::kCellSize + 2 * BoardGeometry::kMargin;
+                           float(rows) * BoardGeometry::kCellSize + 2 * BoardGeometry::kMargin;
     return std::max(getShopFloor() + kFeetHidden, boardTop + goalBoardHeight);
 }
 

@@ -92,3 +92,19 @@ TEST_F(PlayTest, LeavingThePlaySceneClosesTheShop) {
     EXPECT_TRUE(customer->checkIsFree());
     EXPECT_EQ(customer->getNumberOfRunningActions(), 0u);
 }
+
+TEST_F(PlayTest, TheShopStaysClearOfBoardsOfEveryHeight) {
+    for (int rows = 5; rows <= 9; ++rows) {
+        SCOPED_TRACE("rows " + std::to_string(rows));
+        ASSERT_NE(open(makeLevel(9, rows, {{"levelTarget", kTwoOrders}}), unsigned(20 + rows)), nullptr);
+        const float boardTop = play->getBox()->getRect().getMaxY();
+        const float goalBottom = play->getGoalBg()->getBoundingBox().getMinY();
+        EXPECT_GE(goalBottom, boardTop);
+        for (Node* child : play->getChildren()) {
+            if (child->getName() == "table") {
+                EXPECT_GE(child->getBoundingBox().getMinY(), goalBottom) << "the counter reaches over the board";
+            }
+        }
+        EXPECT_GT(play->shopCounterTop(), play->getShopFloor()) << "the customers stand at the counter";
+    }
+}
