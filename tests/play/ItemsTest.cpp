@@ -252,3 +252,16 @@ TEST_F(ItemsTest, ARocketThroughAChestSendsItTheFirstFiveTreatsOfTheLine) {
     host->advance(0.6);
     EXPECT_EQ(display->getPendingNum(), before - 5) << "seven treats on the line, five goods";
 }
+
+TEST_F(ItemsTest, ARowOfBombsAloneStillWaitsForTheRocketBeforeTheyGoOff) {
+    ASSERT_NE(openWithCoins(makeLevel(4, 5, {{"bomb", "[[0,0,2],[1,0,2],[2,0,2],[3,0,2]]"}}), kAllItems, 500), nullptr);
+    Candy* bomb = tile(2, 0)->getCandy();
+    ASSERT_EQ(bomb->getBombType(), BombVert);
+    pick(ToolRemoveRow);
+    press(tile(2, 0));
+    lift(tile(2, 0));
+    host->advance(0.5);
+    EXPECT_FALSE(gone(tile(2, 0), bomb)) << "the clearing pass waits for the rocket";
+    host->advance(0.2);
+    EXPECT_TRUE(gone(tile(2, 0), bomb));
+}
