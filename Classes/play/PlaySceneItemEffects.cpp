@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "board/Box.h"
-#include "board/BoxParticles.h"
 #include "board/Candy.h"
 #include "board/MyTile.h"
 #include "elements/BombEffects.h"
@@ -14,6 +13,7 @@
 #include "meta/DataManager.h"
 #include "platform/ActionInstant.h"
 #include "platform/ActionInterval.h"
+#include "platform/ParticleSystem.h"
 #include "play/PlayScene.h"
 
 using namespace engine;
@@ -123,9 +123,10 @@ float PlayScene::rocketEffect(bool row) {
                            : _box->convertToPlayScenePosition(x, -1) - Vec2(0, 0.8f * size.height);
     const Vec2 end = row ? _box->convertToPlayScenePosition(width, y) : _box->convertToPlayScenePosition(x, height);
     rocket->setPosition(start);
-    Node* trail = BoxParticles::create("jiantou.plist", false);
-    trail->setPosition(row ? Vec2(0, size.height / 2) : Vec2(size.width / 2, 0));
-    rocket->addChild(trail, -1);
+    if (ParticleSystem* trail = ParticleSystem::create("jiantou.plist")) {
+        trail->setPosition(row ? Vec2(0, size.height / 2) : Vec2(size.width / 2, 0));
+        rocket->addChild(trail, -1);
+    }
     addChild(rocket, kEffectDepth);
     const Vec2 squash1 = row ? Vec2(0.8f, 1.2f) : Vec2(1.2f, 0.8f);
     const Vec2 squash2 = row ? Vec2(1.2f, 0.8f) : Vec2(0.8f, 1.2f);

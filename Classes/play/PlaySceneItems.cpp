@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "board/Box.h"
-#include "board/BoxParticles.h"
 #include "board/Candy.h"
 #include "board/MyTile.h"
 #include "meta/DataManager.h"
@@ -15,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/Menu.h"
 #include "platform/MenuItemSprite.h"
+#include "platform/ParticleSystem.h"
 #include "platform/Random.h"
 #include "platform/SpriteFrameCache.h"
 #include "platform/VisibleScreen.h"
@@ -142,9 +142,11 @@ void PlayScene::sparkle() {
         return;
     const Vec2 centre = item->getPosition();
     auto burst = [this, centre] {
-        Node* stars = BoxParticles::create("randomStar2.plist", true);
-        stars->setPosition(centre);
-        _boosterBar->addChild(stars, 1);
+        if (ParticleSystem* stars = ParticleSystem::create("randomStar2.plist")) {
+            stars->setAutoRemoveOnFinish(true);
+            stars->setPosition(centre);
+            _boosterBar->addChild(stars, 1);
+        }
     };
     burst();
     runAfter(kSparkleAgain, burst);
