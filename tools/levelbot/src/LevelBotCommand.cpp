@@ -196,6 +196,7 @@ void LevelBotCommand::writeUsage(std::ostream& out) {
            "  --step SEC       game seconds per frame (0.05)\n"
            "  --time SEC       the clock of timed levels instead of their \"Limit\" seconds\n"
            "  --think SEC      on timed levels, the time taken to find each move (1)\n"
+           "  --settle SEC     game time a move may take to settle before a play is given up (120)\n"
            "  --jobs N         plays run on N processes (the machine's processors)\n"
            "  --csv FILE       one row of figures per level\n"
            "  --plot FILE      the difficulty curve as a PNG picture\n"
@@ -251,7 +252,7 @@ bool LevelBotCommand::parse(const std::vector<std::string>& args, LevelBotOption
                 return false;
             }
             options.seed = uint32_t(number);
-        } else if (arg == "--step" || arg == "--time" || arg == "--think") {
+        } else if (arg == "--step" || arg == "--time" || arg == "--think" || arg == "--settle") {
             if (!value(text))
                 return false;
             if (!parseSeconds(text, seconds)) {
@@ -262,6 +263,8 @@ bool LevelBotCommand::parse(const std::vector<std::string>& args, LevelBotOption
                 options.play.step = seconds;
             else if (arg == "--time")
                 options.play.timeOverride = float(seconds);
+            else if (arg == "--settle")
+                options.play.settleLimit = seconds;
             else
                 options.play.thinkSeconds = seconds;
         } else if (arg == "--resources") {

@@ -1,0 +1,152 @@
+"""Finds each level's move limit (seconds on timed levels) from the curve in
+curve.py, with the level bot. Run by hand after a level is redesigned:
+
+    python3 tune.py [--plays N] [--jobs N] [LEVELS...]     # then generate.py
+
+Each level is played with a generous limit, and the bot notes after how
+many moves (seconds) every play met its targets (the moves left turn into
+bonus bombs at the end, and many of them take the board long to settle, so
+the bot waits longer than usual). Levels that need more are played again
+with the largest limit. A play
+won with limit L is then exactly a play that met its targets within L moves,
+so one run gives the win rate for every limit; the limit whose win rate is
+nearest the designed one (the lower on a tie, so that won plays do not end
+with many moves to spare) goes into tuning.json, which generate.py reads.
+
+A level that is over in a few moves cannot be both often won and tight: the
+luck of a cascade decides too much of it. Past level 20 the countable
+targets (treats of a colour, bombs) of a short level are first scaled so
+that a typical play needs about LENGTH moves, which keeps the moves left at
+a win within a quarter of the limit.
+The plays use their own seeds (from 1001), not the ones the curve is
+measured with, so the measurement checks the tuning rather than repeats it.
+"""
+
+import argparse
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+from board import dump
+from curve import designed_rates
+import generate
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, '..', '..'))
+TUNING = os.path.join(HERE, 'tuning.json')
+MIN_LIMIT, MAX_LIMIT = 5, 99
+FIRST_LIMIT = 50
+# Moves (seconds on timed levels) a typical play of a scaled level needs.
+LENGTH = {'moves': 28, 'seconds': 75}
+MAX_SCALE = 6.0
+# Past level 20 a won play keeps at most this share of its limit.
+MOVES_LEFT_CAP = 0.25
+PLAY = re.compile(r'^\s+level(\d{3})\.txt seed \d+: (\S+).*?after (\d+) moves, (\d+) left')
+
+
+def parse_levels(words):
+    levels = []
+    for word in words:
+        if '-' in word:
+            a, b = word.split('-')
+            levels += range(int(a), int(b) + 1)
+        else:
+            levels.append(int(word))
+    return levels or list(range(1, 151))
+
+
+def write_levels(folder, numbers, limit, scales):
+    for n in numbers:
+        with open(os.path.join(folder, f'level{n:03d}.txt'), 'w', encoding='utf-8') as f:
+            f.write(dump(generate.build(n, limit, scales.get(n, 1.0)).to_dict()))
+
+
+def median(values):
+    won = sorted(v for v in values if v is not None)
+    return won[len(won) // 2] if won else None
+
+
+def needs(bot, folder, numbers, plays, jobs, limit, scales):
+    """Level -> moves (seconds) each play took to meet its targets; None for a play not won."""
+    write_levels(folder, numbers, limit, scales)
+    files = [os.path.join(folder, f'level{n:03d}.txt') for n in numbers]
+    run = subprocess.run([bot, '--plays', str(plays), '--jobs', str(jobs), '--seed', '1001', '--settle', '2000', '--verbose'] + files,
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    taken = {n: [] for n in numbers}
+    for line in run.stdout.splitlines():
+        m = PLAY.match(line)
+        if m:
+            n, outcome, left = int(m.group(1)), m.group(2), int(m.group(4))
+            taken[n].append(limit - left if outcome == 'won' else None)
+    for line in run.stdout.splitlines():
+        if 'invalid' in line:
+            print(line, file=sys.stderr)
+    return taken
+
+
+def choose(level, taken, rate, most):
+    """The limit up to `most` whose win rate is nearest `rate`, and the win rate and moves-left share it gives."""
+    best = None
+    for limit in range(MIN_LIMIT, most + 1):
+        won = [t for t in taken if t is not None and t <= limit]
+        wins = len(won) / len(taken)
+        share = (sum(limit - t for t in won) / len(won) / limit) if won else 0
+        miss = abs(wins - rate)
+        if level > 20 and share > MOVES_LEFT_CAP:
+            miss += share - MOVES_LEFT_CAP
+        if best is None or miss < best[0] - 1e-9:
+            best = (miss, limit, wins, share)
+    return best[1:]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--plays', type=int, default=200)
+    parser.add_argument('--jobs', type=int, default=6)
+    parser.add_argument('--bot', default=os.path.join(ROOT, 'build', 'release', 'tools', 'levelbot', 'levelbot'))
+    parser.add_argument('--keep-scale', action='store_true', help='keep the target scales of tuning.json')
+    parser.add_argument('levels', nargs='*')
+    args = parser.parse_args()
+    numbers = parse_levels(args.levels)
+    rates = designed_rates()
+    tuning = generate.load_tuning()
+    scales = {}
+
+    with tempfile.TemporaryDirectory() as folder:
+        # How long the level is as drawn; short ones past level 20 are scaled.
+        if not args.keep_scale:
+            taken = needs(args.bot, folder, numbers, args.plays, args.jobs, FIRST_LIMIT, {})
+            for n in numbers:
+                timed = generate.LEVELS[n].get('mode', 1) in (2, 4)
+                typical = median(taken[n])
+                if n > 20 and typical and any(generate.scalable(t) for t in generate.LEVELS[n]['targets']):
+                    scales[n] = round(min(MAX_SCALE, max(1.0, LENGTH['seconds' if timed else 'moves'] / typical)), 2)
+        else:
+            scales = {n: tuning.get(n, {}).get('scale', 1.0) for n in numbers}
+        taken = needs(args.bot, folder, numbers, args.plays, args.jobs, FIRST_LIMIT, scales)
+        most = {n: FIRST_LIMIT for n in numbers}
+        again = [n for n in numbers if taken[n] and choose(n, taken[n], rates[n], FIRST_LIMIT)[1] < rates[n] - 0.02]
+        if again:
+            taken.update(needs(args.bot, folder, again, args.plays, args.jobs, MAX_LIMIT, scales))
+            most.update({n: MAX_LIMIT for n in again})
+
+    for n in numbers:
+        if not taken[n]:
+            print(f'level {n}: no plays', file=sys.stderr)
+            continue
+        limit, wins, share = choose(n, taken[n], rates[n], most[n])
+        note = ''
+        if abs(wins - rates[n]) > 0.08:
+            note = '  <- too hard: ease its targets' if wins < rates[n] else '  <- too easy: ask for more'
+        print(f'level {n:3d}: designed {rates[n]:.0%}, targets x{scales.get(n, 1.0):.2f}, limit {limit:2d} '
+              f'wins {wins:.0%}, {share:.0%} of it left{note}')
+        tuning[n] = {'limit': limit, 'scale': scales.get(n, 1.0)}
+    with open(TUNING, 'w', encoding='utf-8') as f:
+        f.write('{\n' + ',\n'.join(f'  "{n}": {json.dumps(tuning[n])}' for n in sorted(tuning)) + '\n}\n')
+
+
+if __name__ == '__main__':
+    main()
