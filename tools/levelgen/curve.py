@@ -9,10 +9,10 @@ obstacle, a cover, a piece, a mode, the special levels 101, 127 and 140) is
 gentle: the player meets the new thing before it is mixed with pressure.
 """
 
-TEACHING = 0.99
+TEACHING = 1.0
 FIRST_BLOCK, LAST_BLOCK = 0.85, 0.55
 # Inside a block: easy start, hard finish; the offsets add up to 0.
-SHAPE = [0.09, 0.07, 0.05, 0.03, 0.01, -0.01, -0.03, -0.05, -0.05, -0.11]
+SHAPE = [0.10, 0.08, 0.06, 0.04, 0.02, 0.0, -0.02, -0.04, -0.06, -0.18]
 # How much easier than its block's mean a level with something new is.
 GENTLE = 0.09
 
@@ -54,9 +54,10 @@ def designed_rates():
         excess = sum(rates[n] for n in levels) / 10 - mean
         for n in others:
             rates[n] -= excess * 10 / len(others)
-        # The hard finish stays clearly the block's hardest level.
+        # The hard finish stays clearly the block's hardest level, whatever the
+        # luck of a hundred plays.
         for n in levels:
-            floor = rates[hard] + 0.03 if n != hard else 0.33
+            floor = rates[hard] + 0.10 if n != hard else 0.33
             rates[n] = min(0.95, max(floor, rates[n]))
     return rates
 

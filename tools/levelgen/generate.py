@@ -10,6 +10,7 @@ import sys
 
 from board import Level, dump
 from levels_a import LEVELS
+from pace import PACE
 import levels_b  # noqa: F401  (adds levels 51-100)
 import levels_c  # noqa: F401  (adds levels 101-150)
 
@@ -19,11 +20,12 @@ TUNING = os.path.join(HERE, 'tuning.json')
 
 
 # Targets that only ask for more of the same when scaled: treats of one
-# colour and bombs. Pastries, gingerbread men, mice and time bombs are
-# counted on the board and keep their numbers.
+# colour. Pastries, gingerbread men, mice and time bombs are counted on the
+# board and keep their numbers; bombs come from lucky shapes, and many of
+# them would make a level a lottery.
 def scalable(target):
     kind, typ, num, _ = target
-    return num != 'all' and ((kind == 1 and 0 <= typ <= 5) or kind == 4)
+    return num != 'all' and kind == 1 and 0 <= typ <= 5
 
 
 def scaled(targets, scale):
@@ -36,7 +38,11 @@ def build(number, limit=None, scale=1.0):
     design = dict(LEVELS[number])
     if limit is not None:
         design['limit'] = limit
-    design['targets'] = scaled(design['targets'], scale)
+    targets = list(design['targets'])
+    if number in PACE:
+        colour, count = PACE[number]
+        targets.append((1, colour, count, 0))
+    design['targets'] = scaled(targets, scale)
     return Level(number, design.pop('shape'), design.pop('limit'), design.pop('colours'), design.pop('targets'),
                  **design)
 

@@ -38,10 +38,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, '..', '..'))
 TUNING = os.path.join(HERE, 'tuning.json')
 MIN_LIMIT, MAX_LIMIT = 5, 99
-FIRST_LIMIT = 50
+FIRST_LIMIT = 60
 # Moves (seconds on timed levels) a typical play of a scaled level needs.
-LENGTH = {'moves': 28, 'seconds': 75}
-MAX_SCALE = 6.0
+LENGTH = {'moves': 32, 'seconds': 70}
+MAX_SCALE = 10.0
+SCALING_ROUNDS = 2
 # Past level 20 a won play keeps at most this share of its limit.
 MOVES_LEFT_CAP = 0.25
 PLAY = re.compile(r'^\s+level(\d{3})\.txt seed \d+: (\S+).*?after (\d+) moves, (\d+) left')
@@ -62,6 +63,13 @@ def write_levels(folder, numbers, limit, scales):
     for n in numbers:
         with open(os.path.join(folder, f'level{n:03d}.txt'), 'w', encoding='utf-8') as f:
             f.write(dump(generate.build(n, limit, scales.get(n, 1.0)).to_dict()))
+
+
+def can_fail(number):
+    """Time bombs and gingerbread men end a level early: the longer it lasts,
+    the more plays they end, so such a level is not lengthened."""
+    level = generate.build(number).to_dict()
+    return 'timeBombStep' in level or 'gingerStart' in level
 
 
 def median(values):
@@ -96,7 +104,8 @@ def choose(level, taken, rate, most):
         share = (sum(limit - t for t in won) / len(won) / limit) if won else 0
         miss = abs(wins - rate)
         if level > 20 and share > MOVES_LEFT_CAP:
-            miss += share - MOVES_LEFT_CAP
+            # Past the cap costs twice a missed win rate: a player feels the moves to spare.
+            miss += 2 * (share - MOVES_LEFT_CAP)
         if best is None or miss < best[0] - 1e-9:
             best = (miss, limit, wins, share)
     return best[1:]
@@ -116,14 +125,22 @@ def main():
     scales = {}
 
     with tempfile.TemporaryDirectory() as folder:
-        # How long the level is as drawn; short ones past level 20 are scaled.
+        # Short levels past 20 are scaled until a typical play takes about
+        # LENGTH: a larger target does not lengthen a level in proportion
+        # (cascades clear more of a colour that is asked for), so the scale
+        # is measured again after each round.
         if not args.keep_scale:
-            taken = needs(args.bot, folder, numbers, args.plays, args.jobs, FIRST_LIMIT, {})
-            for n in numbers:
-                timed = generate.LEVELS[n].get('mode', 1) in (2, 4)
-                typical = median(taken[n])
-                if n > 20 and typical and any(generate.scalable(t) for t in generate.LEVELS[n]['targets']):
-                    scales[n] = round(min(MAX_SCALE, max(1.0, LENGTH['seconds' if timed else 'moves'] / typical)), 2)
+            scalable = [n for n in numbers if n > 20 and not can_fail(n) and (n in generate.PACE or
+                        any(generate.scalable(t) for t in generate.LEVELS[n]['targets']))]
+            for _ in range(SCALING_ROUNDS):
+                if not scalable:
+                    break
+                taken = needs(args.bot, folder, scalable, max(50, args.plays // 2), args.jobs, FIRST_LIMIT, scales)
+                for n in scalable:
+                    typical = median(taken[n])
+                    if typical:
+                        length = LENGTH['seconds' if generate.LEVELS[n].get('mode', 1) in (2, 4) else 'moves']
+                        scales[n] = round(min(MAX_SCALE, max(1.0, scales.get(n, 1.0) * length / typical)), 2)
         else:
             scales = {n: tuning.get(n, {}).get('scale', 1.0) for n in numbers}
         taken = needs(args.bot, folder, numbers, args.plays, args.jobs, FIRST_LIMIT, scales)
