@@ -59,6 +59,11 @@ def designed_rates():
         for n in levels:
             floor = rates[hard] + 0.10 if n != hard else 0.33
             rates[n] = min(0.95, max(floor, rates[n]))
+    # A block after one that ends gentle (the treasure's level) still starts
+    # easier than that level.
+    for first in range(21, 151, 10):
+        if first - 1 in INTRODUCES:
+            rates[first] = max(rates[first], rates[first - 1] + 0.08)
     return rates
 
 

@@ -14,7 +14,8 @@ nearest the designed one (the lower on a tie, so that won plays do not end
 with many moves to spare) goes into tuning.json, which generate.py reads.
 
 A level that is over in a few moves cannot be both often won and tight: the
-luck of a cascade decides too much of it. Past level 20 the countable
+luck of a cascade decides too much of it, and one move more or less changes
+its win rate by a lot. From level 11 the countable
 targets (treats of a colour, bombs) of a short level are first scaled so
 that a typical play needs about LENGTH moves, which keeps the moves left at
 a win within a quarter of the limit.
@@ -40,9 +41,11 @@ TUNING = os.path.join(HERE, 'tuning.json')
 MIN_LIMIT, MAX_LIMIT = 5, 99
 FIRST_LIMIT = 60
 # Moves (seconds on timed levels) a typical play of a scaled level needs.
-LENGTH = {'moves': 32, 'seconds': 70}
+LENGTH = {'moves': 32, 'seconds': 60}
 MAX_SCALE = 10.0
-SCALING_ROUNDS = 2
+SCALING_ROUNDS = 3
+# Levels 11-20 are shorter: the player is still learning the board.
+FIRST_BLOCK_LENGTH = 0.6
 # Past level 20 a won play keeps at most this share of its limit.
 MOVES_LEFT_CAP = 0.25
 PLAY = re.compile(r'^\s+level(\d{3})\.txt seed \d+: (\S+).*?after (\d+) moves, (\d+) left')
@@ -73,8 +76,9 @@ def can_fail(number):
 
 
 def median(values):
-    won = sorted(v for v in values if v is not None)
-    return won[len(won) // 2] if won else None
+    """The middle play's moves; None when more than half were not won."""
+    ordered = sorted(values, key=lambda v: float('inf') if v is None else v)
+    return ordered[len(ordered) // 2] if ordered else None
 
 
 def needs(bot, folder, numbers, plays, jobs, limit, scales):
@@ -130,16 +134,19 @@ def main():
         # (cascades clear more of a colour that is asked for), so the scale
         # is measured again after each round.
         if not args.keep_scale:
-            scalable = [n for n in numbers if n > 20 and not can_fail(n) and (n in generate.PACE or
+            scalable = [n for n in numbers if n > 10 and not can_fail(n) and (n in generate.PACE or
                         any(generate.scalable(t) for t in generate.LEVELS[n]['targets']))]
             for _ in range(SCALING_ROUNDS):
                 if not scalable:
                     break
-                taken = needs(args.bot, folder, scalable, max(50, args.plays // 2), args.jobs, FIRST_LIMIT, scales)
+                taken = needs(args.bot, folder, scalable, max(50, args.plays // 2), args.jobs, MAX_LIMIT, scales)
                 for n in scalable:
-                    typical = median(taken[n])
+                    # Most plays not won even with the largest limit: ask for less.
+                    typical = median(taken[n]) or MAX_LIMIT * 2
                     if typical:
                         length = LENGTH['seconds' if generate.LEVELS[n].get('mode', 1) in (2, 4) else 'moves']
+                        if n <= 20:
+                            length *= FIRST_BLOCK_LENGTH
                         scales[n] = round(min(MAX_SCALE, max(1.0, scales.get(n, 1.0) * length / typical)), 2)
         else:
             scales = {n: tuning.get(n, {}).get('scale', 1.0) for n in numbers}
