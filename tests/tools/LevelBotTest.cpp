@@ -9,6 +9,7 @@ TEST(LevelBot, NeedsTheTools) { GTEST_SKIP() << "the level bot is built with MAT
 #else
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -465,6 +466,43 @@ TEST(LevelBotPlayPool, RecordsSurviveTheWireWhole) {
     EXPECT_EQ(task, 7u);
     EXPECT_TRUE(back.note.empty());
     EXPECT_TRUE(wire.empty());
+}
+
+TEST(LevelBotPlayPool, EveryTaskComesBackOnceAndACrashedWorkerIsAnError) {
+    auto play = [](size_t task) {
+        PlayResult result;
+        result.movesMade = int(task) * 3;
+        result.note = "task " + std::to_string(task);
+        return result;
+    };
+    std::vector<int> seen(23, 0);
+    std::string error;
+    ASSERT_TRUE(PlayPool::run(seen.size(), 4, play,
+                              [&](size_t task, const PlayResult& result) {
+                                  ASSERT_LT(task, seen.size());
+                                  EXPECT_EQ(result.movesMade, int(task) * 3);
+                                  EXPECT_EQ(result.note, "task " + std::to_string(task));
+                                  ++seen[task];
+                              },
+                              error))
+        << error;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 23);
+
+    // A worker that dies half-way is reported, not taken for a short run.
+    size_t delivered = 0;
+    const bool complete = PlayPool::run(
+        12, 3,
+        [](size_t task) {
+            // Killed outright: no core file is left behind.
+            if (task == 7)
+                std::raise(SIGKILL);
+            return PlayResult{};
+        },
+        [&](size_t, const PlayResult&) { ++delivered; }, error);
+    EXPECT_FALSE(complete);
+    EXPECT_NE(error.find("a worker process ended after"), std::string::npos) << error;
+    EXPECT_NE(error.find("(signal 9)"), std::string::npos) << error;
+    EXPECT_LT(delivered, 12u);
 }
 
 // --- the difficulty curve ------------------------------------------------------------

@@ -47,11 +47,26 @@ void LevelStats::writeCsvHeader(std::ostream& out) {
            "moves,score,lost,failed,stuck,band_low,band_high,block_target\n";
 }
 
+namespace {
+
+// A file's name may hold a comma or a quote; such a field is quoted.
+std::string csvField(const std::string& text) {
+    if (text.find_first_of(",\"\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (char c : text)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+} // namespace
+
 void LevelStats::writeCsvRow(std::ostream& out) const {
     const DifficultyCurve::Band band = DifficultyCurve::band(_number);
     const double block = DifficultyCurve::blockTarget(_number);
+    out << csvField(_name) << ",";
     char row[512];
-    std::snprintf(row, sizeof row, "%s,%u,%d,%d,%d,%d,%.4f,%.3f,%.4f,%.3f,%.4f,%.2f,%.1f,%d,%d,%d,%.2f,%.2f,", _name.c_str(),
+    std::snprintf(row, sizeof row, "%u,%d,%d,%d,%d,%.4f,%.3f,%.4f,%.3f,%.4f,%.2f,%.1f,%d,%d,%d,%.2f,%.2f,",
                   _number, _mode, _limit, _plays, _wins, winRate(), meanMovesLeft(), movesLeftShare(), meanCascades(),
                   cascadesPerMove(), meanMoves(), meanScore(), _outOfMoves, _failed, _stuck, band.low, band.high);
     out << row;
