@@ -15,6 +15,9 @@ FIRST_BLOCK, LAST_BLOCK = 0.85, 0.55
 SHAPE = [0.10, 0.08, 0.06, 0.04, 0.02, 0.0, -0.02, -0.04, -0.06, -0.18]
 # How much easier than its block's mean a level with something new is.
 GENTLE = 0.09
+# No level past the first ten is a walk-over (97 % and more), even with the
+# luck of a hundred plays.
+GENTLEST = 0.92
 
 # Where each new element first appears (the level's target is that element).
 INTRODUCES = {
@@ -57,8 +60,8 @@ def designed_rates():
         # The hard finish stays clearly the block's hardest level, whatever the
         # luck of a hundred plays.
         for n in levels:
-            floor = rates[hard] + 0.10 if n != hard else 0.33
-            rates[n] = min(0.95, max(floor, rates[n]))
+            floor = rates[hard] + 0.14 if n != hard else 0.33
+            rates[n] = min(GENTLEST, max(floor, rates[n]))
     # A block after one that ends gentle (the treasure's level) still starts
     # easier than that level.
     for first in range(21, 151, 10):

@@ -25,6 +25,7 @@ measured with, so the measurement checks the tuning rather than repeats it.
 
 import argparse
 import json
+import math
 import os
 import re
 import subprocess
@@ -40,6 +41,9 @@ ROOT = os.path.normpath(os.path.join(HERE, '..', '..'))
 TUNING = os.path.join(HERE, 'tuning.json')
 MIN_LIMIT, MAX_LIMIT = 5, 99
 FIRST_LIMIT = 60
+TEACHING_LEVELS = 10
+TEACHING_MIN_LIMIT, TEACHING_MAX_LIMIT = 10, 35
+TEACHING_SURE = 0.99
 # Moves (seconds on timed levels) a typical play of a scaled level needs.
 LENGTH = {'moves': 32, 'seconds': 60}
 MAX_SCALE = 10.0
@@ -162,6 +166,15 @@ def main():
             print(f'level {n}: no plays', file=sys.stderr)
             continue
         limit, wins, share = choose(n, taken[n], rates[n], most[n])
+        if n <= TEACHING_LEVELS:
+            # A beginner is no bot: the first levels give half as many moves
+            # again as the bot needs to win nearly every time, but not so
+            # many that the limit stops meaning anything.
+            sure = choose(n, taken[n], TEACHING_SURE, most[n])[0]
+            limit = min(max(TEACHING_MIN_LIMIT, math.ceil(sure * 1.5)), max(sure, TEACHING_MAX_LIMIT))
+            won = [t for t in taken[n] if t is not None and t <= limit]
+            wins = len(won) / len(taken[n])
+            share = sum(limit - t for t in won) / len(won) / limit if won else 0
         note = ''
         if abs(wins - rates[n]) > 0.08:
             note = '  <- too hard: ease its targets' if wins < rates[n] else '  <- too easy: ask for more'
