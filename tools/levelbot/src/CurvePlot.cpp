@@ -62,13 +62,16 @@ void axes(cairo_t* cr, const Panel& p, const std::string& title, double step) {
     for (unsigned level = p.first; level <= p.last; ++level) {
         if (level != p.first && level % 10 != 0)
             continue;
-        const double x = p.x(level);
-        color(cr, kGrid);
-        cairo_move_to(cr, x, p.y0);
-        cairo_line_to(cr, x, p.y0 + p.height);
-        cairo_stroke(cr);
+        // The lines part the blocks (between levels 10 and 11, 20 and 21 ...);
+        // the numbers stand under their level.
+        if (level % 10 == 0 && level < p.last) {
+            color(cr, kGrid);
+            cairo_move_to(cr, p.x(level + 0.5), p.y0);
+            cairo_line_to(cr, p.x(level + 0.5), p.y0 + p.height);
+            cairo_stroke(cr);
+        }
         color(cr, kInk);
-        text(cr, x, p.y0 + p.height + 18, std::to_string(level), 13, 0.5);
+        text(cr, p.x(level), p.y0 + p.height + 18, std::to_string(level), 13, 0.5);
     }
     color(cr, kInk);
     cairo_rectangle(cr, p.x0, p.y0, p.width, p.height);
