@@ -1,6 +1,7 @@
 #include "CurvePlot.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -195,9 +196,15 @@ bool CurvePlot::write(const std::vector<LevelStats>& levels, const std::string& 
     text(cr, kWidth / 2.0, kHeight - 18, "level", 15, 0.5);
 
     cairo_surface_flush(surface.get());
-    if (cairo_surface_write_to_png(surface.get(), path.c_str()) != CAIRO_STATUS_SUCCESS) {
+    const bool written = cairo_surface_write_to_png(surface.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+    context.reset();
+    surface.reset();
+    // Cairo's text keeps font caches (its own and fontconfig's) for the
+    // whole process; the plot is drawn once, so they go with it rather than
+    // stay behind as leaks.
+    cairo_debug_reset_static_data();
+    FcFini();
+    if (!written)
         error = "cannot write the plot " + path;
-        return false;
-    }
-    return true;
+    return written;
 }
