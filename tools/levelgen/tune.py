@@ -52,6 +52,8 @@ SCALING_ROUNDS = 3
 FIRST_BLOCK_LENGTH = 0.6
 # Past level 20 a won play keeps at most this share of its limit.
 MOVES_LEFT_CAP = 0.25
+CAP_MARGIN = 0.02
+CAP_SLACK = 0.07
 PLAY = re.compile(r'^\s+level(\d{3})\.txt seed \d+: (\S+).*?after (\d+) moves, (\d+) left')
 
 
@@ -104,19 +106,27 @@ def needs(bot, folder, numbers, plays, jobs, limit, scales):
 
 
 def choose(level, taken, rate, most):
-    """The limit up to `most` whose win rate is nearest `rate`, and the win rate and moves-left share it gives."""
-    best = None
+    """The limit up to `most` whose win rate is nearest `rate`, and the win rate and moves-left share it gives.
+
+    Past level 20 a limit that keeps the moves left under the cap (with a
+    margin for the luck of the measurement) wins over one nearer the rate, as
+    long as it stays within CAP_SLACK of the rate; otherwise the moves left
+    past the cap cost twice as much as a missed win rate."""
+    options = []
     for limit in range(MIN_LIMIT, most + 1):
         won = [t for t in taken if t is not None and t <= limit]
         wins = len(won) / len(taken)
         share = (sum(limit - t for t in won) / len(won) / limit) if won else 0
-        miss = abs(wins - rate)
-        if level > 20 and share > MOVES_LEFT_CAP:
-            # Past the cap costs twice a missed win rate: a player feels the moves to spare.
-            miss += 2 * (share - MOVES_LEFT_CAP)
-        if best is None or miss < best[0] - 1e-9:
-            best = (miss, limit, wins, share)
-    return best[1:]
+        options.append((limit, wins, share))
+    if level > 20:
+        tight = [o for o in options if o[2] <= MOVES_LEFT_CAP - CAP_MARGIN and abs(o[1] - rate) <= CAP_SLACK]
+        if tight:
+            return min(tight, key=lambda o: (abs(o[1] - rate), o[0]))
+
+    def miss(option):
+        _, wins, share = option
+        return abs(wins - rate) + (2 * max(0.0, share - MOVES_LEFT_CAP) if level > 20 else 0)
+    return min(options, key=lambda o: (round(miss(o), 9), o[0]))
 
 
 def main():
