@@ -51,7 +51,11 @@ std::string PQJniUtils::classPath(const char* className) {
 }
 
 void PQJniUtils::callJava(const char* method, const char* className) {
-    invoke(method, "()V", std::nullopt, className);
+    tryCallJava(method, className);
+}
+
+bool PQJniUtils::tryCallJava(const char* method, const char* className) {
+    return invoke(method, "()V", std::nullopt, className).has_value();
 }
 
 void PQJniUtils::callJavaWithInt(const char* method, int argument, const char* className) {
@@ -83,12 +87,15 @@ void PQJniUtils::setPhotoSceneFactory(std::function<engine::Scene*()> factory) {
     photoSceneFactory() = std::move(factory);
 }
 
-void PQJniUtils::onChangeScene() {
+engine::Scene* PQJniUtils::createPhotoScene() {
     auto& factory = photoSceneFactory();
     engine::Scene* scene = factory ? factory() : nullptr;
-    if (!scene) {
-        engine::log("host asked for the photo scene, but none can be made");
-        return;
-    }
-    engine::Director::getInstance()->replaceScene(scene);
+    if (!scene)
+        engine::log("the photo scene was asked for, but none can be made");
+    return scene;
+}
+
+void PQJniUtils::onChangeScene() {
+    if (engine::Scene* scene = createPhotoScene())
+        engine::Director::getInstance()->replaceScene(scene);
 }

@@ -17,6 +17,9 @@ public:
     static constexpr const char* kDefaultClass = "Plumquest2";
 
     static void callJava(const char* method, const char* className = nullptr);
+    // callJava that tells whether the host has the method, for callers that
+    // wait for the host to report back and must not wait for nothing.
+    static bool tryCallJava(const char* method, const char* className = nullptr);
     static void callJavaWithInt(const char* method, int argument, const char* className = nullptr);
     static bool callJavaBackBool(const char* method, const char* className = nullptr);
     static bool callJavaWithIntBackBool(const char* method, int argument, const char* className = nullptr);
@@ -32,4 +35,7 @@ public:
     // logged and ignored.
     static void onChangeScene();
     static void setPhotoSceneFactory(std::function<engine::Scene*()> factory);
+    // A new photo scene from the registered factory; nullptr (and a log
+    // line) while none is registered.
+    static engine::Scene* createPhotoScene();
 };

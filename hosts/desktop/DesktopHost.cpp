@@ -1,6 +1,7 @@
 #include "desktop/DesktopHost.h"
 
 #include "desktop/DesktopBridge.h"
+#include "desktop/photo/DesktopPhotoService.h"
 #include "desktop/SdlAudioBackend.h"
 #include "meta/AppLifecycle.h"
 #include "platform/AudioEngine.h"
@@ -193,6 +194,10 @@ void DesktopHost::handle(const SDL_Event& event) {
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: handleFinger(event); break;
+    case SDL_DROPFILE:
+        DesktopPhotoService::instance().dropPicture(event.drop.file);
+        SDL_free(event.drop.file);
+        break;
     default: break;
     }
 }

@@ -12,7 +12,17 @@ std::optional<engine::NativeValue> RecordingBridge::call(const engine::NativeCal
     engine::NativeValue answer = it->second.front();
     if (it->second.size() > 1)
         it->second.pop_front();
+    if (auto reaction = _reactions.find(call.method); reaction != _reactions.end() && reaction->second)
+        reaction->second(call);
     return answer;
+}
+
+void RecordingBridge::setReaction(const std::string& method,
+                                  std::function<void(const engine::NativeCall&)> reaction) {
+    if (reaction)
+        _reactions[method] = std::move(reaction);
+    else
+        _reactions.erase(method);
 }
 
 void RecordingBridge::setAnswer(const std::string& method, engine::NativeValue answer) {

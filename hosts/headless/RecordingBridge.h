@@ -4,6 +4,7 @@
 // script is one the host does not have (the game then reads false, 0 or no
 // text), unless it was declared with knowMethod().
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,6 +26,10 @@ public:
     // The host has the method but it returns nothing (void methods).
     void knowMethod(const std::string& method) { setAnswer(method, std::monostate{}); }
     void forget(const std::string& method);
+    // Runs `reaction` after each call of `method` has been answered, as a
+    // host that goes on to do something (open its album and later report
+    // through the game's native functions). Empty removes it.
+    void setReaction(const std::string& method, std::function<void(const engine::NativeCall&)> reaction);
 
     const std::vector<engine::NativeCall>& calls() const { return _calls; }
     std::size_t callCount(const std::string& method) const;
@@ -35,6 +40,7 @@ public:
 private:
     std::vector<engine::NativeCall> _calls;
     std::map<std::string, std::deque<engine::NativeValue>> _answers;
+    std::map<std::string, std::function<void(const engine::NativeCall&)>> _reactions;
 };
 
 } // namespace headless

@@ -106,7 +106,75 @@ const std::vector<std::string> kSheets = {"fruit",         "persons",       "map
                                           "buyLife",       "purchase",      "bonus",        "help",
                                           "help2",         "photograph",    "photograph2"};
 
+// One sheet decoded to straight RGBA, with its frames by name.
+struct DecodedSheet {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    std::map<std::string, std::vector<int>> frames;  // x, y, w, h
+
+    uint8_t at(const std::vector<int>& frame, int x, int y, int channel) const {
+        return rgba[(size_t(frame[1] + y) * width + size_t(frame[0] + x)) * 4 + size_t(channel)];
+    }
+};
+
+DecodedSheet decodeSheet(const std::string& sheet) {
+    DecodedSheet out;
+    auto bytes = readBytes(kGenerated / "xhdpi" / (sheet + ".pvr.ccz"));
+    std::vector<uint8_t> png;
+    std::string error;
+    EXPECT_TRUE(engine::SheetCodec::decode(bytes.data(), bytes.size(), engine::SheetKey::defaultKey(), png, error))
+        << error;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) {
+        ADD_FAILURE() << sheet << ": " << image.message;
+        return out;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    out.width = image.width;
+    out.height = image.height;
+    out.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) out.rgba.clear();
+    auto list = readPlist(kGenerated / "xhdpi" / (sheet + ".plist"));
+    if (const auto* frames = engine::findMap(list, "frames"))
+        for (const auto& [name, value] : *frames) out.frames[name] = numbers(engine::findString(value.asValueMap(), "frame"));
+    return out;
+}
+
 } // namespace
+
+TEST(GeneratedContent, DirtStaysInsideItsTreatAndGrowsStageByStage) {
+    DecodedSheet fruit = decodeSheet("fruit");
+    ASSERT_FALSE(fruit.rgba.empty());
+    for (int kind = 0; kind <= 7; ++kind) {
+        const auto& clean = fruit.frames["fruit_" + std::to_string(kind) + "_0.png"];
+        ASSERT_EQ(clean.size(), 4u) << kind;
+        double previous = 0;
+        for (int stage = 1; stage <= 5; ++stage) {
+            std::string name = "fruit_" + std::to_string(kind) + "_" + std::to_string(stage) + ".png";
+            const auto& dirty = fruit.frames[name];
+            ASSERT_EQ(dirty.size(), 4u) << name;
+            int outside = 0, chocolate = 0, covered = 0;
+            for (int y = 0; y < clean[3]; ++y)
+                for (int x = 0; x < clean[2]; ++x) {
+                    int alphaClean = fruit.at(clean, x, y, 3), alphaDirty = fruit.at(dirty, x, y, 3);
+                    if (alphaDirty > alphaClean + 24) ++outside;
+                    if (alphaClean < 200) continue;
+                    ++covered;
+                    int r = fruit.at(dirty, x, y, 0), g = fruit.at(dirty, x, y, 1), b = fruit.at(dirty, x, y, 2);
+                    int change = std::abs(r - fruit.at(clean, x, y, 0)) + std::abs(g - fruit.at(clean, x, y, 1)) +
+                                 std::abs(b - fruit.at(clean, x, y, 2));
+                    // chocolate: a dark, warm brown where the clean treat was something else
+                    if (change > 60 && r < 170 && r >= g && g >= b && r + g + b < 380) ++chocolate;
+                }
+            EXPECT_LE(outside, 3) << name << " draws past the treat's outline";
+            double share = double(chocolate) / covered;
+            EXPECT_GT(share, previous + 0.03) << name << " is not clearly dirtier than the stage before";
+            previous = share;
+        }
+        EXPECT_GT(previous, 0.4) << "the last stage of treat " << kind << " is not heavily covered";
+    }
+}
 
 TEST(GeneratedContent, EveryNameTheGameUsesIsProduced) {
     auto names = loadNames();
@@ -139,7 +207,9 @@ TEST(GeneratedContent, EveryManifestEntryExistsInTheOutput) {
             ASSERT_TRUE(fs::exists(file)) << name;
             auto bytes = readBytes(file);
             ASSERT_GT(bytes.size(), 400u) << name;
-            if (g == "sound") EXPECT_TRUE(bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0) << name << " is not MP3";
+            if (g == "sound") {
+                EXPECT_TRUE(bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0) << name << " is not MP3";
+            }
         } else if (g == "font") {
             auto bytes = readBytes(kGenerated / "fonts" / name);
             ASSERT_GE(bytes.size(), 4u) << name;

@@ -2,9 +2,10 @@
 // happened. Without --screenshot it plays a small scene of moving pieces,
 // which exercises timers, actions, call-backs, touches and a fade between
 // scenes. With --screenshot it launches the game as the desktop host does,
-// runs it for the given seconds and writes the last frame as a PNG.
+// runs it for the given seconds and writes the last frame as a PNG. With
+// --level N the launch opens that level's play scene directly.
 //
-//   match3_headless [--seconds N] [--step S] [--seed K] [--screenshot PATH]
+//   match3_headless [--seconds N] [--step S] [--seed K] [--screenshot PATH] [--level N]
 #include "headless/HeadlessHost.h"
 #include "meta/AppLifecycle.h"
 
@@ -29,10 +30,11 @@ struct Options {
     double step = 1.0 / 60;
     uint32_t seed = 1;
     std::string screenshot;
+    unsigned level = 0;
 };
 
 void usage() {
-    std::puts("usage: match3_headless [--seconds N] [--step S] [--seed K] [--screenshot PATH]");
+    std::puts("usage: match3_headless [--seconds N] [--step S] [--seed K] [--screenshot PATH] [--level N]");
 }
 
 bool parse(int argc, char** argv, Options& out) {
@@ -64,6 +66,10 @@ bool parse(int argc, char** argv, Options& out) {
             const char* v = value("--screenshot");
             if (!v) return false;
             out.screenshot = v;
+        } else if (arg == "--level") {
+            const char* v = value("--level");
+            if (!v) return false;
+            out.level = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
         } else {
             std::fprintf(stderr, "unknown option %s\n", arg.c_str());
             usage();
@@ -110,6 +116,10 @@ int launchAndScreenshot(HeadlessHost& host, const Options& options) {
     host.setLifecycleHandlers(appDidFinishLaunching, appDidEnterBackground, appWillEnterForeground);
     host.launch();
     host.advance(options.seconds);
+    if (options.screenshot.empty()) {
+        std::printf("headless session: %.2f s of level %u\n", host.elapsed(), options.level);
+        return 0;
+    }
     if (!host.screenshot(options.screenshot)) {
         std::printf("could not write %s (see the log above)\n", options.screenshot.c_str());
         return 1;
@@ -130,7 +140,8 @@ int main(int argc, char** argv) {
     hostOptions.pictures = !options.screenshot.empty();
     HeadlessHost host(hostOptions);
     host.setStep(options.step);
-    if (!options.screenshot.empty()) return launchAndScreenshot(host, options);
+    setLaunchLevel(options.level);
+    if (!options.screenshot.empty() || options.level) return launchAndScreenshot(host, options);
 
     Scene* scene = Scene::create();
     BoardLayer* board = BoardLayer::create();

@@ -209,6 +209,7 @@ std::mutex gFontMutex;
 FT_Library gLibrary = nullptr;
 cairo_font_face_t* gGameFace = nullptr;
 cairo_font_face_t* gPlainFace = nullptr;
+cairo_font_face_t* gBoldFace = nullptr;
 
 cairo_font_face_t* loadFace(const std::string& file) {
     FT_Face face = nullptr;
@@ -219,8 +220,8 @@ cairo_font_face_t* loadFace(const std::string& file) {
     return cf;
 }
 
-void selectFont(cairo_t* cr, double size, bool plain) {
-    cairo_set_font_face(cr, plain ? gPlainFace : gGameFace);
+void selectFont(cairo_t* cr, double size, bool plain, bool bold = false) {
+    cairo_set_font_face(cr, bold ? gBoldFace : plain ? gPlainFace : gGameFace);
     cairo_set_font_size(cr, size);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -231,16 +232,37 @@ void selectFont(cairo_t* cr, double size, bool plain) {
 }
 } // namespace
 
-void setFontFiles(const std::string& gameFont, const std::string& plainFont) {
+void setFontFiles(const std::string& gameFont, const std::string& plainFont, const std::string& boldFont) {
     std::lock_guard<std::mutex> lock(gFontMutex);
     if (!gLibrary && FT_Init_FreeType(&gLibrary) != 0) throw std::runtime_error("FreeType failed to start");
     gGameFace = loadFace(gameFont);
     gPlainFace = loadFace(plainFont);
+    gBoldFace = loadFace(boldFont);
+}
+
+TextStyle bakedWords(double size) {
+    TextStyle style;
+    style.size = size;
+    style.bold = true;
+    style.fill = Color::hex("6a3418");
+    style.outline = Color::hex("fffaf0");
+    style.outlineWidth = std::max(1.5, size * 0.11);
+    style.gradient = false;
+    style.shadow = false;
+    return style;
 }
 
 double textWidth(cairo_t* cr, const std::string& text, double size, bool plain) {
+    TextStyle style;
+    style.size = size;
+    style.plain = plain;
+    return textWidth(cr, text, style);
+}
+
+double textWidth(cairo_t* cr, const std::string& text, const TextStyle& style) {
+    double size = style.size;
     cairo_save(cr);
-    selectFont(cr, size, plain);
+    selectFont(cr, size, style.plain, style.bold);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, text.c_str(), &ext);
     cairo_restore(cr);
@@ -252,7 +274,7 @@ void drawText(cairo_t* cr, const std::string& text, double cx, double cy, double
     if (text.empty()) return;
     cairo_save(cr);
     double outline = style.outlineWidth < 0 ? style.size * 0.16 : style.outlineWidth;
-    selectFont(cr, style.size, style.plain);
+    selectFont(cr, style.size, style.plain, style.bold);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, text.c_str(), &ext);
     double w = ext.width + outline * 2, h = ext.height + outline * 2;
@@ -296,16 +318,31 @@ void drawText(cairo_t* cr, const std::string& text, double cx, double cy, double
 
 void drawParagraph(cairo_t* cr, const std::string& text, double x, double y, double w, double h, double size,
                    const Color& color, bool plain) {
+    TextStyle style;
+    style.size = size;
+    style.fill = color;
+    style.outlineWidth = 0;
+    style.gradient = false;
+    style.shadow = false;
+    style.plain = plain;
+    drawParagraph(cr, text, x, y, w, h, style);
+}
+
+void drawParagraph(cairo_t* cr, const std::string& text, double x, double y, double w, double h, TextStyle style) {
     std::vector<std::string> words;
     std::istringstream in(text);
     for (std::string word; in >> word;) words.push_back(word);
+    const double start = style.size, outlineShare = style.outlineWidth > 0 ? style.outlineWidth / start : 0;
     // Shrink until the wrapped lines fit the box.
-    for (; size > 8; size *= 0.92) {
+    for (double size = start; size > 8; size *= 0.92) {
+        style.size = size;
+        if (outlineShare > 0) style.outlineWidth = std::max(1.2, size * outlineShare);
+        double pad = 2 * std::max(0.0, style.outlineWidth);
         std::vector<std::string> lines;
         std::string line;
         for (const auto& word : words) {
             std::string trial = line.empty() ? word : line + " " + word;
-            if (!line.empty() && textWidth(cr, trial, size, plain) > w) {
+            if (!line.empty() && textWidth(cr, trial, style) + pad > w) {
                 lines.push_back(line);
                 line = word;
             } else {
@@ -313,21 +350,13 @@ void drawParagraph(cairo_t* cr, const std::string& text, double x, double y, dou
             }
         }
         if (!line.empty()) lines.push_back(line);
-        double lineHeight = size * 1.15;
+        double lineHeight = size * 1.15 + pad * 0.5;
         bool fits = lines.size() * lineHeight <= h;
-        for (const auto& l : lines) fits = fits && textWidth(cr, l, size, plain) <= w;
+        for (const auto& l : lines) fits = fits && textWidth(cr, l, style) + pad <= w;
         if (!fits) continue;
         double top = y + (h - lines.size() * lineHeight) / 2;
-        for (size_t i = 0; i < lines.size(); ++i) {
-            TextStyle style;
-            style.size = size;
-            style.fill = color;
-            style.outlineWidth = 0;
-            style.gradient = false;
-            style.shadow = false;
-            style.plain = plain;
+        for (size_t i = 0; i < lines.size(); ++i)
             drawText(cr, lines[i], x + w / 2, top + lineHeight * (i + 0.5), w, lineHeight, style);
-        }
         return;
     }
 }

@@ -50,8 +50,9 @@ void softGlow(cairo_t* cr, double cx, double cy, double radius, const Color& c, 
 // Highlight blob: a white ellipse fading out, clipped by the current clip.
 void highlight(cairo_t* cr, double cx, double cy, double rx, double ry, double strength);
 
-// Text in the game font (or the plain sans font when `plain`).
-void setFontFiles(const std::string& gameFont, const std::string& plainFont);
+// Text in the game font, the plain sans font (`plain`) or its heavy cut
+// (`bold`, for words that must read at phone size).
+void setFontFiles(const std::string& gameFont, const std::string& plainFont, const std::string& boldFont);
 struct TextStyle {
     double size = 40;
     Color fill = Color::hex("ffffff");
@@ -59,14 +60,20 @@ struct TextStyle {
     double outlineWidth = -1;   // <0: a size-relative default; 0: none
     bool gradient = true;       // lighter top, deeper bottom
     bool plain = false;         // use the plain font
+    bool bold = false;          // use the heavy sans font
     bool shadow = true;
 };
 // Draws `text` centred at (cx, cy), shrunk to fit within maxWidth x maxHeight.
 void drawText(cairo_t* cr, const std::string& text, double cx, double cy, double maxWidth, double maxHeight,
               TextStyle style);
-// Wraps `text` into lines that fit maxWidth and draws them centred in the box.
+// Wraps `text` into lines that fit maxWidth and draws them centred in the box,
+// starting at style.size and shrinking until the lines fit.
+void drawParagraph(cairo_t* cr, const std::string& text, double x, double y, double w, double h, TextStyle style);
 void drawParagraph(cairo_t* cr, const std::string& text, double x, double y, double w, double h, double size,
                    const Color& color, bool plain = false);
+// The style of words baked into pictures: heavy brown letters with a cream rim.
+TextStyle bakedWords(double size);
+double textWidth(cairo_t* cr, const std::string& text, const TextStyle& style);
 double textWidth(cairo_t* cr, const std::string& text, double size, bool plain = false);
 
 // A small deterministic generator for scattering details; never time-seeded.

@@ -10,6 +10,8 @@ namespace assetgen {
 
 // Bone pictures for every skin, sized by the skeleton description human.xml.
 std::vector<PictureSpec> skeletonPictures(const std::string& skeletonXml);
+// The number of skins the skeleton description declares.
+int skeletonSkins(const std::string& skeletonXml);
 // The particle pictures the particle files in `effectDir` name.
 std::vector<PictureSpec> particlePictures(const std::string& effectDir);
 

@@ -13,13 +13,25 @@
 
 namespace assetgen {
 
-std::vector<PictureSpec> skeletonPictures(const std::string& skeletonXml) {
-    pugi::xml_document doc;
+namespace {
+pugi::xml_node loadSkeleton(pugi::xml_document& doc, const std::string& skeletonXml) {
     pugi::xml_parse_result parsed = doc.load_file(skeletonXml.c_str());
     if (!parsed) throw std::runtime_error("cannot read skeleton " + skeletonXml + ": " + parsed.description());
     pugi::xml_node skeleton = doc.child("skeleton");
+    if (skeleton.attribute("skins").as_int(0) <= 0) throw std::runtime_error(skeletonXml + ": no skins");
+    return skeleton;
+}
+} // namespace
+
+int skeletonSkins(const std::string& skeletonXml) {
+    pugi::xml_document doc;
+    return loadSkeleton(doc, skeletonXml).attribute("skins").as_int(0);
+}
+
+std::vector<PictureSpec> skeletonPictures(const std::string& skeletonXml) {
+    pugi::xml_document doc;
+    pugi::xml_node skeleton = loadSkeleton(doc, skeletonXml);
     int skins = skeleton.attribute("skins").as_int(0);
-    if (skins <= 0) throw std::runtime_error(skeletonXml + ": no skins");
     std::vector<PictureSpec> pictures;
     for (pugi::xml_node bone : skeleton.children("bone")) {
         std::string name = bone.attribute("name").as_string();

@@ -3,7 +3,7 @@
 // fonts), plus a manifest and a contact sheet for review.
 //
 //   assetgen --data DIR --resources DIR --out DIR --review DIR
-//            --game-font FILE --plain-font FILE [--threads N]
+//            --game-font FILE --plain-font FILE --bold-font FILE [--threads N]
 #include "Catalog.h"
 #include "Draw.h"
 #include "Extras.h"
@@ -11,11 +11,14 @@
 #include "Image.h"
 #include "Packer.h"
 #include "Painters.h"
+#include "Review.h"
+#include "ReviewCanvas.h"
 #include "platform/render/SheetCodec.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -29,7 +32,7 @@ using namespace assetgen;
 namespace {
 
 struct Options {
-    std::string data, resources, out, review, gameFont, plainFont;
+    std::string data, resources, out, review, gameFont, plainFont, boldFont;
     unsigned threads = 0;
 };
 
@@ -43,13 +46,14 @@ Options parseOptions(int argc, char** argv) {
         else if (key == "--review") o.review = value;
         else if (key == "--game-font") o.gameFont = value;
         else if (key == "--plain-font") o.plainFont = value;
+        else if (key == "--bold-font") o.boldFont = value;
         else if (key == "--threads") o.threads = unsigned(std::stoul(value));
         else throw std::runtime_error("unknown option " + key);
     }
     if (o.data.empty() || o.resources.empty() || o.out.empty() || o.review.empty() || o.gameFont.empty() ||
-        o.plainFont.empty())
+        o.plainFont.empty() || o.boldFont.empty())
         throw std::runtime_error("usage: assetgen --data DIR --resources DIR --out DIR --review DIR "
-                                 "--game-font FILE --plain-font FILE [--threads N]");
+                                 "--game-font FILE --plain-font FILE --bold-font FILE [--threads N]");
     if (o.threads == 0) o.threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     return o;
 }
@@ -129,10 +133,25 @@ Image packSheet(const std::string& sheet, const std::vector<size_t>& members, co
     return atlas;
 }
 
-// A grid of every picture on a checkerboard, grouped by sheet, for review.
+// A picture's name for a label: one line, or split at the underscore nearest
+// the middle when one line would run into the next cell's label.
+std::vector<std::string> labelLines(cairo_t* cr, const std::string& name, double width, double size) {
+    if (textWidth(cr, name, size, true) <= width) return {name};
+    size_t best = std::string::npos;
+    for (size_t i = name.find('_'); i != std::string::npos; i = name.find('_', i + 1))
+        if (best == std::string::npos || std::abs(double(i) - name.size() / 2.0) < std::abs(double(best) - name.size() / 2.0))
+            best = i;
+    if (best == std::string::npos) best = name.size() / 2;
+    return {name.substr(0, best + 1), name.substr(best + 1)};
+}
+
+// A grid of pictures on a checkerboard, grouped by sheet, for review. A red
+// bar marks the first picture of each group; `continuing` names the group
+// the page goes on with, which gets no bar.
 void writeContactSheet(const fs::path& path, const std::vector<PictureSpec>& pics, const std::vector<Image>& images,
-                       int cell = 132, int columns = 18, bool enlarge = false) {
-    const int label = 16;
+                       int cell = 132, int columns = 18, bool enlarge = false, const std::string& continuing = "") {
+    const int label = 30;
+    const double labelSize = 11;
     columns = std::max(1, std::min(columns, int(pics.size())));
     std::vector<size_t> order(pics.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -147,47 +166,38 @@ void writeContactSheet(const fs::path& path, const std::vector<PictureSpec>& pic
             cairo_rectangle(cr, x, y, 12, 12);
             cairo_fill(cr);
         }
-    std::string lastGroup;
+    std::string lastGroup = continuing;
     for (size_t k = 0; k < order.size(); ++k) {
         const auto& pic = pics[order[k]];
         const Image& img = images[order[k]];
         int col = int(k % columns), row = int(k / columns);
         double x0 = col * cell, y0 = row * (cell + label);
-        cairo_surface_t* thumb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
-        uint8_t* data = cairo_image_surface_get_data(thumb);
-        int stride = cairo_image_surface_get_stride(thumb);
-        for (int y = 0; y < img.height; ++y)
-            for (int x = 0; x < img.width; ++x) {
-                const uint8_t* p = &img.rgba[(size_t(y) * img.width + x) * 4];
-                uint32_t a = p[3];
-                uint32_t px = a << 24 | (p[0] * a / 255) << 16 | (p[1] * a / 255) << 8 | (p[2] * a / 255);
-                reinterpret_cast<uint32_t*>(data + size_t(y) * stride)[x] = px;
-            }
-        cairo_surface_mark_dirty(thumb);
         double s = (cell - 8.0) / std::max(img.width, img.height);
-        if (!enlarge) s = std::min(1.0, s);
+        s = std::min(s, enlarge ? 4.0 : 1.0);
         cairo_save(cr);
         cairo_translate(cr, x0 + (cell - img.width * s) / 2, y0 + (cell - img.height * s) / 2);
         cairo_scale(cr, s, s);
-        cairo_set_source_surface(cr, thumb, 0, 0);
-        cairo_paint(cr);
+        paintImage(cr, img, 0, 0);
         cairo_restore(cr);
-        cairo_surface_destroy(thumb);
         if (pic.group != lastGroup) {
             cairo_set_source_rgba(cr, 0.85, 0.2, 0.1, 0.9);
             cairo_rectangle(cr, x0, y0, 4, cell);
             cairo_fill(cr);
             lastGroup = pic.group;
         }
-        std::string text = pic.name.size() > 24 ? pic.name.substr(0, 23) + "~" : pic.name;
         TextStyle style;
-        style.size = 11;
+        style.size = labelSize;
         style.fill = Color::hex("202020");
         style.outlineWidth = 0;
         style.gradient = false;
         style.shadow = false;
         style.plain = true;
-        drawText(cr, text, x0 + cell / 2.0, y0 + cell + label / 2.0, cell - 4, label, style);
+        // labels keep a gap to their neighbours so long names stay apart
+        auto lines = labelLines(cr, pic.name, cell - 12, labelSize);
+        double lineHeight = label / 2.0;
+        double top = y0 + cell + (label - lineHeight * double(lines.size())) / 2;
+        for (size_t i = 0; i < lines.size(); ++i)
+            drawText(cr, lines[i], x0 + cell / 2.0, top + lineHeight * (double(i) + 0.5), cell - 12, lineHeight, style);
     }
     cairo_destroy(cr);
     Image sheet = Image::fromSurface(surface);
@@ -206,7 +216,7 @@ int main(int argc, char** argv) {
     try {
         auto started = std::chrono::steady_clock::now();
         Options o = parseOptions(argc, argv);
-        setFontFiles(o.gameFont, o.plainFont);
+        setFontFiles(o.gameFont, o.plainFont, o.boldFont);
         fs::path out(o.out), review(o.review);
         for (const char* sub : {"xhdpi", "sound", "fonts", "effect"}) fs::create_directories(out / sub);
         fs::create_directories(review);
@@ -290,16 +300,30 @@ int main(int argc, char** argv) {
             groups[pics[i].group].second.push_back(images[i]);
         }
         fs::create_directories(review / "groups");
-        // pages of 24, small pictures enlarged, so details can be judged
+        // pages of 24, small pictures enlarged so details can be judged, large
+        // ones at their real size
         for (const auto& [group, content] : groups) {
             for (size_t page = 0; page * 24 < content.first.size(); ++page) {
                 size_t end = std::min(content.first.size(), page * 24 + 24);
                 std::vector<PictureSpec> s(content.first.begin() + page * 24, content.first.begin() + end);
                 std::vector<Image> im(content.second.begin() + page * 24, content.second.begin() + end);
-                writeContactSheet(review / "groups" / (group + "_" + std::to_string(page) + ".png"), s, im, 220, 6,
-                                  true);
+                int largest = 0;
+                for (const auto& pic : s) largest = std::max({largest, pic.width, pic.height});
+                int cell = std::max(220, largest + 8);
+                int columns = std::max(1, 1400 / cell);
+                writeContactSheet(review / "groups" / (group + "_" + std::to_string(page) + ".png"), s, im, cell,
+                                  columns, true, page > 0 ? group : "");
             }
         }
+        std::map<std::string, size_t> byName;
+        for (size_t i = 0; i < pics.size(); ++i) byName.emplace(pics[i].name, i);
+        PictureLookup picture = [&](const std::string& name) -> const Image* {
+            auto it = byName.find(name);
+            return it == byName.end() ? nullptr : &images[it->second];
+        };
+        SkeletonPainter people(skeletonXml.string(), picture);
+        writeSkinPages(review / "skins", people, skeletonSkins(skeletonXml.string()));
+        writeScreenPages(review / "screens", picture, &people);
         double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         f << "frames " << frameCount << ", pictures " << pics.size() << ", sounds " << sounds.size() << ", "

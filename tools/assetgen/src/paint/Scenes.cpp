@@ -1,7 +1,9 @@
 // Backgrounds and large scene pictures: the shop, the counter, the goal board,
 // the level map pieces, the help pages and the photo screens.
+#include "ManualCards.h"
 #include "Painters.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace assetgen {
@@ -153,13 +155,15 @@ void mapPiece(cairo_t* cr, double w, double h, int piece) {
     for (int i = 0; i < 3; ++i) cloud(cr, rng.range(40, w - 120), rng.range(h * 0.2, h * 0.8), rng.range(40, 60), 0.5);
     if (piece == 1) cupcakeHouse(cr, w * 0.5, h * 0.93, 170);
     // The piece above shows through the top: the lower piece covers it there.
+    // The map overlaps pieces by 16 to 18 % of their height, so the fade
+    // stays inside the top 15 %: below it, there is nothing to show through.
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
-    cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 0, h * 0.2);
+    cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 0, h * 0.15);
     cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
     cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
     cairo_set_source(cr, fade);
-    cairo_rectangle(cr, 0, 0, w, h * 0.2);
+    cairo_rectangle(cr, 0, 0, w, h * 0.15);
     cairo_fill(cr);
     cairo_pattern_destroy(fade);
     cairo_restore(cr);
@@ -186,58 +190,145 @@ void bakeryFloor(cairo_t* cr, double w, double h, int band) {
     }
 }
 
+// Draws a registered painter's picture into a w x h box at (x, y).
+void paintNamed(cairo_t* cr, const std::string& painter, const Params& p, double x, double y, double w, double h) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    painters().at(painter)(cr, w, h, p);
+    cairo_restore(cr);
+}
+
+// A thick curved arrow from (x0, y0) to (x1, y1), white with a dark edge.
+void swapArrow(cairo_t* cr, double x0, double y0, double x1, double y1, double bend) {
+    double mx = (x0 + x1) / 2 - (y1 - y0) * bend, my = (y0 + y1) / 2 + (x1 - x0) * bend;
+    double a = std::atan2(y1 - my, x1 - mx), head = 16;
+    auto path = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, x0, y0);
+        cairo_curve_to(cr, mx, my, mx, my, x1 - head * 0.6 * std::cos(a), y1 - head * 0.6 * std::sin(a));
+        cairo_move_to(cr, x1 + head * 0.2 * std::cos(a), y1 + head * 0.2 * std::sin(a));
+        cairo_line_to(cr, x1 - head * std::cos(a - 0.6), y1 - head * std::sin(a - 0.6));
+        cairo_line_to(cr, x1 - head * std::cos(a + 0.6), y1 - head * std::sin(a + 0.6));
+        cairo_close_path(cr);
+    };
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    path();
+    setColor(cr, Color::hex("8a2a14"));
+    cairo_set_line_width(cr, 11);
+    cairo_stroke_preserve(cr);
+    cairo_fill(cr);
+    path();
+    setColor(cr, Color::hex("ffffff"));
+    cairo_set_line_width(cr, 5);
+    cairo_stroke_preserve(cr);
+    cairo_fill(cr);
+}
+
+// A help card: an example board with the move its words describe, the
+// treat that move bakes, and the words below.
 void manualPage(cairo_t* cr, double w, double h, int page) {
     paintPanel(cr, 0, 0, w, h, Color::hex("fffaf0"), Color::hex("f0b070"));
-    const char* texts[] = {
-        "Swap two treats next to each other to make a line of three of the same kind.",
-        "Line up four to bake a striped treat: it clears a whole row or column.",
-        "Match in an L or T shape for a wrapped treat that blasts everything around it.",
-        "Line up five for a sprinkle ball: swap it with a treat to clear every treat of that colour.",
-        "Reach the targets before the moves run out. Moves left become bonus bombs!"};
-    double boardY = h * 0.08, cell = w * 0.16, bx = w / 2 - cell * 2;
-    // a small 4x3 board with the example
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x) {
-            cairo_rectangle(cr, bx + x * cell, boardY + y * cell, cell, cell);
+    const auto& cards = manualCards();
+    const ManualCard& card = cards[size_t(std::clamp(page, 1, int(cards.size())) - 1)];
+    const int n = ManualCard::kSize;
+    const double cell = 54, bx = 36, by = 34;
+    auto centre = [&](const CardCell& c) {
+        return std::make_pair(bx + (c.col + 0.5) * cell, by + (c.row + 0.5) * cell);
+    };
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            cairo_rectangle(cr, bx + x * cell, by + y * cell, cell, cell);
             setColor(cr, Color::hex((x + y) % 2 ? "f6dcc0" : "fdeedb"));
             cairo_fill(cr);
         }
-    roundRectPath(cr, bx, boardY, cell * 4, cell * 3, 8);
+    roundRectPath(cr, bx - 2, by - 2, cell * n + 4, cell * n + 4, 8);
     setColor(cr, Color::hex("8a4a22"));
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
-    int kinds[3][4] = {{2, 0, 3, 1}, {0, 4, 0, 0}, {5, 1, 2, 4}};
-    if (page == 2) { int k[3][4] = {{2, 3, 3, 1}, {0, 0, 0, 0}, {5, 1, 2, 4}}; std::copy(&k[0][0], &k[0][0] + 12, &kinds[0][0]); }
-    if (page == 3) { int k[3][4] = {{1, 1, 1, 2}, {3, 1, 4, 5}, {2, 1, 0, 4}}; std::copy(&k[0][0], &k[0][0] + 12, &kinds[0][0]); }
-    if (page == 4) { int k[3][4] = {{3, 3, 3, 3}, {0, 5, 1, 2}, {4, 2, 3, 1}}; std::copy(&k[0][0], &k[0][0] + 12, &kinds[0][0]); }
-    if (page == 5) { int k[3][4] = {{0, 2, 4, 1}, {3, 0, 2, 5}, {1, 4, 0, 2}}; std::copy(&k[0][0], &k[0][0] + 12, &kinds[0][0]); }
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x) {
-            cairo_save(cr);
-            cairo_translate(cr, bx + x * cell + cell * 0.06, boardY + y * cell + cell * 0.06);
-            cairo_scale(cr, cell * 0.88 / 64, cell * 0.88 / 64);
-            if (page == 5 && x == 3 && y == 0) paintColorBall(cr, 32, 32, 26);
-            else paintTreat(cr, 64, 64, kinds[y][x], 0);
-            cairo_restore(cr);
-        }
-    // the hint: a hand arrow showing the swap, or a glow on the bomb made
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    setColor(cr, Color::hex("ff5a3c"));
-    cairo_set_line_width(cr, 6);
-    if (page == 1) {
-        double x0 = bx + cell * 1.5, y0 = boardY + cell * 1.5;
-        cairo_move_to(cr, x0, y0 + cell * 0.2);
-        cairo_line_to(cr, x0, y0 - cell * 0.9);
-        cairo_stroke(cr);
-        cairo_move_to(cr, x0 - 12, y0 - cell * 0.7);
-        cairo_line_to(cr, x0, y0 - cell * 0.95);
-        cairo_line_to(cr, x0 + 12, y0 - cell * 0.7);
-        cairo_stroke(cr);
-    } else {
-        roundRectPath(cr, bx + 3, boardY + (page == 4 ? 0 : page == 3 ? 0 : cell) + 3, cell * 4 - 6, cell - 6, 10);
+    // a glow under the treats that take part: those already in the line and
+    // the one the arrow moves into it (or, on the last card, the bonus bombs)
+    bool swaps = !(card.from == card.to);
+    std::vector<CardCell> lit;
+    for (const auto& c : card.line)
+        if (!(swaps && c == card.to)) lit.push_back(c);
+    if (swaps) lit.push_back(card.from);
+    for (const auto& c : lit) {
+        roundRectPath(cr, bx + c.col * cell + 2, by + c.row * cell + 2, cell - 4, cell - 4, 10);
+        setColor(cr, Color::hex("ffe45a").withAlpha(0.8));
+        cairo_fill_preserve(cr);
+        setColor(cr, Color::hex("ff8a1e"));
+        cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
     }
-    drawParagraph(cr, texts[(page - 1) % 5], w * 0.08, h * 0.62, w * 0.84, h * 0.32, 34, Color::hex("7a4424"));
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            double px = bx + x * cell + cell * 0.05, py = by + y * cell + cell * 0.05, ps = cell * 0.9;
+            bool bonus = card.reward == CardReward::BonusBombs &&
+                         std::find(card.line.begin(), card.line.end(), CardCell{y, x}) != card.line.end();
+            if (bonus) {
+                Params p;
+                p.values = {{"color", std::to_string(card.kinds[size_t(y)][size_t(x)])}, {"dir", (x + y) % 2 ? "v" : "h"}};
+                paintNamed(cr, "bombline", p, px, py, ps, ps);
+                continue;
+            }
+            cairo_save(cr);
+            cairo_translate(cr, px, py);
+            cairo_scale(cr, ps / 64, ps / 64);
+            paintTreat(cr, 64, 64, card.kinds[size_t(y)][size_t(x)], 0);
+            cairo_restore(cr);
+        }
+    if (swaps) {
+        auto [x0, y0] = centre(card.from);
+        auto [x1, y1] = centre(card.to);
+        swapArrow(cr, x0 + (x1 - x0) * 0.1, y0 + (y1 - y0) * 0.1, x1 - (x1 - x0) * 0.1, y1 - (y1 - y0) * 0.1, 0.5);
+    }
+    // the right-hand column: what the move gives
+    double rx = bx + cell * n + 20, rw = w - rx - 24, ry = by + cell * n / 2;
+    TextStyle label;
+    label.size = 30;
+    label.fill = Color::hex("ffffff");
+    label.outline = Color::hex("b2452c");
+    int colour = card.kinds[size_t(card.from.row)][size_t(card.from.col)];
+    double icon = std::min(rw - 50, 96.0), ix = rx + rw - icon, iy = ry - icon / 2;
+    switch (card.reward) {
+    case CardReward::None:
+        drawText(cr, "3 in a row!", rx + rw / 2, ry, rw, 60, label);
+        break;
+    case CardReward::Striped: {
+        Params p;
+        p.values = {{"color", std::to_string(colour)}, {"dir", "h"}};
+        softGlow(cr, ix + icon / 2, iy + icon / 2, icon * 0.7, Color::hex("fff06a"));
+        paintNamed(cr, "bombline", p, ix, iy, icon, icon);
+        break;
+    }
+    case CardReward::Wrapped:
+        softGlow(cr, ix + icon / 2, iy + icon / 2, icon * 0.7, Color::hex("fff06a"));
+        paintWrappedCandy(cr, ix + icon / 2, iy + icon / 2, icon * 0.98, colour);
+        break;
+    case CardReward::SprinkleBall:
+        softGlow(cr, ix + icon / 2, iy + icon / 2, icon * 0.7, Color::hex("fff06a"));
+        paintColorBall(cr, ix + icon / 2, iy + icon / 2, icon * 0.43);
+        break;
+    case CardReward::BonusBombs: {
+        TextStyle small = label;
+        small.size = 26;
+        drawText(cr, "Moves", rx + rw / 2, by + 40, rw, 40, small);
+        glossShape(cr, [&](cairo_t* c) { circlePath(c, rx + rw / 2, by + 100, 34); }, Color::hex("ff8a3d"),
+                   rx + rw / 2, by + 100, 34);
+        TextStyle digit = label;
+        digit.size = 44;
+        drawText(cr, "3", rx + rw / 2, by + 98, 50, 56, digit);
+        swapArrow(cr, rx + rw / 2, by + 150, rx + rw / 2, by + 215, 0);
+        drawText(cr, "Bombs!", rx + rw / 2, by + 250, rw, 40, small);
+        break;
+    }
+    }
+    if (card.reward == CardReward::Striped || card.reward == CardReward::Wrapped ||
+        card.reward == CardReward::SprinkleBall)
+        swapArrow(cr, rx - 12, ry, ix - 2, ry, 0);
+    drawParagraph(cr, card.text, w * 0.08, by + cell * n + 14, w * 0.84, h - (by + cell * n + 14) - 26,
+                  bakedWords(32));
 }
 
 } // namespace

@@ -4,12 +4,23 @@
 // pattern that tells what they clear.
 #include "Painters.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace assetgen {
 
 namespace {
+
+// The grapes of the purple bunch, back row first so each one in front hides
+// the outline of the ones behind it.
+struct Grape {
+    double x, y;
+};
+const Grape kGrapes[] = {{-0.25, -0.16}, {0.25, -0.16}, {0, -0.2}, {-0.13, 0.07}, {0.13, 0.07}, {0, 0.3}};
+constexpr double kGrapeRadius = 0.175;
 
 // The outline path of the treat of colour c, centred at (cx, cy), about s across.
 void treatPath(cairo_t* cr, int c, double cx, double cy, double s) {
@@ -17,14 +28,12 @@ void treatPath(cairo_t* cr, int c, double cx, double cy, double s) {
     case 0: circlePath(cr, cx, cy + 0.02 * s, 0.45 * s); break;
     case 1: starPath(cr, cx, cy + 0.04 * s, 0.54 * s, 0.29 * s, 5); break;
     case 2: dropPath(cr, cx, cy, 1.02 * s); break;
-    case 3: leafPath(cr, cx, cy, 1.0 * s); break;
+    case 3: leafPath(cr, cx, cy, 0.9 * s); break;
     case 4: {
         cairo_new_path(cr);
-        const double r = 0.17 * s;
-        const double pts[][2] = {{-0.26, -0.2}, {0, -0.22}, {0.26, -0.2}, {-0.13, 0.04}, {0.13, 0.04}, {0, 0.28}};
-        for (auto& p : pts) {
+        for (const auto& g : kGrapes) {
             cairo_new_sub_path(cr);
-            cairo_arc(cr, cx + p[0] * s, cy + p[1] * s + 0.04 * s, r, 0, 2 * M_PI);
+            cairo_arc(cr, cx + g.x * s, cy + g.y * s, kGrapeRadius * s, 0, 2 * M_PI);
         }
         break;
     }
@@ -33,131 +42,377 @@ void treatPath(cairo_t* cr, int c, double cx, double cy, double s) {
     }
 }
 
-// Sugar details that make each treat look baked rather than flat.
-void treatDetails(cairo_t* cr, int c, double cx, double cy, double s) {
-    Color base = treatColor(c);
-    cairo_save(cr);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    switch (c) {
-    case 0: { // jelly round: a sugar ring and three sprinkles
-        cairo_set_line_width(cr, 0.05 * s);
-        setColor(cr, base.lighter(0.45).withAlpha(0.85));
-        cairo_arc(cr, cx, cy + 0.02 * s, 0.3 * s, M_PI * 0.15, M_PI * 0.85);
-        cairo_stroke(cr);
-        setColor(cr, Color::hex("fff6e8"));
-        const double dots[][2] = {{0.12, -0.1}, {-0.06, 0.06}, {0.16, 0.14}};
-        for (auto& d : dots) {
-            ellipsePath(cr, cx + d[0] * s, cy + d[1] * s, 0.045 * s, 0.03 * s);
-            cairo_fill(cr);
-        }
-        break;
+const Color kBiscuit = Color::hex("e2a657");
+
+// Sugar grains scattered over whatever the current clip leaves.
+void sugarGrains(cairo_t* cr, double cx, double cy, double spread, double s, int count, uint32_t seed, double alpha) {
+    Rng rng(seed);
+    for (int i = 0; i < count; ++i) {
+        double a = rng.range(0, 2 * M_PI), d = std::sqrt(rng.fraction()) * spread;
+        double x = cx + d * std::cos(a), y = cy + d * std::sin(a), g = s * rng.range(0.018, 0.03);
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_rotate(cr, rng.range(0, M_PI));
+        cairo_rectangle(cr, -g, -g, 2 * g, 2 * g);
+        cairo_set_source_rgba(cr, 1, 1, 1, alpha * rng.range(0.6, 1.0));
+        cairo_fill(cr);
+        cairo_restore(cr);
     }
-    case 1: { // star cookie: icing dots in the arms
-        setColor(cr, Color::hex("fffbe9"));
+}
+
+// Red: a glossy jelly dome; the light passes through it and pools at the
+// bottom, and a dusting of sugar sits on top.
+void paintJelly(cairo_t* cr, double cx, double cy, double s) {
+    Color red = treatColor(0);
+    double r = 0.45 * s;
+    cy += 0.02 * s;
+    auto dome = [&](cairo_t* c) { circlePath(c, cx, cy, r); };
+    glossShape(cr, dome, red, cx, cy, r, {3, 2, 0, 0.3});
+    cairo_save(cr);
+    dome(cr);
+    cairo_clip(cr);
+    softGlow(cr, cx + 0.12 * s, cy + 0.2 * s, 0.3 * s, red.lighter(0.45).withAlpha(0.7));
+    // the jelly's thickness: a darker rim inside the edge
+    circlePath(cr, cx, cy, r * 0.88);
+    setColor(cr, red.darker(0.35).withAlpha(0.35));
+    cairo_set_line_width(cr, r * 0.14);
+    cairo_stroke(cr);
+    // the big window highlight, curved along the dome
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, r * 0.72, M_PI * 1.05, M_PI * 1.55);
+    cairo_arc_negative(cr, cx + r * 0.08, cy + r * 0.08, r * 0.5, M_PI * 1.55, M_PI * 1.05);
+    cairo_close_path(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
+    cairo_fill(cr);
+    circlePath(cr, cx + r * 0.42, cy - r * 0.38, r * 0.07);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+    cairo_fill(cr);
+    sugarGrains(cr, cx, cy, r * 0.85, s, 16, 5, 0.75);
+    cairo_restore(cr);
+}
+
+// A biscuit base with a glossy icing of the treat's colour on top.
+void paintIcedCookie(cairo_t* cr, int c, double cx, double cy, double s) {
+    Color icing = treatColor(c);
+    auto base = [&](cairo_t* cc) { treatPath(cc, c, cx, cy, s); };
+    glossShape(cr, base, kBiscuit, cx, cy, 0.45 * s, {3, 2, 0.15, 0.25});
+    // baked speckles on the biscuit rim
+    cairo_save(cr);
+    base(cr);
+    cairo_clip(cr);
+    Rng rng(uint32_t(40 + c));
+    for (int i = 0; i < 14; ++i) {
+        double a = rng.range(0, 2 * M_PI), d = rng.range(0.3, 0.5) * s;
+        circlePath(cr, cx + d * std::cos(a), cy + d * std::sin(a), 0.012 * s);
+        setColor(cr, kBiscuit.darker(0.45));
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    auto top = [&](cairo_t* cc) {
+        if (c == 1) starPath(cc, cx, cy + 0.02 * s, 0.44 * s, 0.235 * s, 5);
+        else heartPath(cc, cx, cy + 0.01 * s, 0.8 * s);
+    };
+    glossShape(cr, top, icing, cx, cy - 0.02 * s, 0.38 * s, {1.5, 0, 0.7, 0.35});
+    // piped white icing dots
+    setColor(cr, Color::hex("fffbf2"));
+    if (c == 1) {
         for (int i = 0; i < 5; ++i) {
             double a = -M_PI / 2 + i * 2 * M_PI / 5;
-            circlePath(cr, cx + 0.3 * s * std::cos(a), cy + 0.04 * s + 0.3 * s * std::sin(a), 0.04 * s);
+            circlePath(cr, cx + 0.27 * s * std::cos(a), cy + 0.02 * s + 0.27 * s * std::sin(a), 0.035 * s);
             cairo_fill(cr);
         }
-        setColor(cr, base.darker(0.2));
-        circlePath(cr, cx, cy + 0.05 * s, 0.08 * s);
-        cairo_fill(cr);
-        break;
-    }
-    case 2: { // gummy drop: an inner bubble
-        setColor(cr, Color::hex("ffffff").withAlpha(0.35));
-        ellipsePath(cr, cx + 0.1 * s, cy + 0.22 * s, 0.12 * s, 0.08 * s);
-        cairo_fill(cr);
-        break;
-    }
-    case 3: { // mint leaf: the vein
-        setColor(cr, base.darker(0.35));
-        cairo_set_line_width(cr, 0.045 * s);
-        cairo_move_to(cr, cx - 0.34 * s, cy + 0.34 * s);
-        cairo_curve_to(cr, cx - 0.1 * s, cy + 0.02 * s, cx + 0.1 * s, cy - 0.14 * s, cx + 0.34 * s, cy - 0.34 * s);
+        glossShape(cr, [&](cairo_t* cc) { circlePath(cc, cx, cy + 0.03 * s, 0.07 * s); }, Color::hex("fff3c8"), cx,
+                   cy + 0.03 * s, 0.07 * s, {1.2, 0, 0.8, 0.3});
+    } else {
+        // a zigzag of piped icing across the pink, clipped to it
+        cairo_save(cr);
+        top(cr);
+        cairo_clip(cr);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_width(cr, 0.026 * s);
+        cairo_move_to(cr, cx - 0.4 * s, cy - 0.12 * s);
+        for (int i = 0; i < 9; ++i)
+            cairo_curve_to(cr, cx + (-0.36 + 0.085 * i) * s, cy - 0.2 * s + 0.03 * i * s,
+                           cx + (-0.33 + 0.085 * i) * s, cy + 0.06 * s + 0.03 * i * s,
+                           cx + (-0.31 + 0.085 * i) * s, cy + (i % 2 ? -0.1 : 0.0) * s + 0.03 * i * s);
+        cairo_set_source_rgba(cr, 1, 0.98, 0.95, 0.9);
         cairo_stroke(cr);
-        cairo_set_line_width(cr, 0.03 * s);
-        for (double t : {0.35, 0.6}) {
-            double x = cx - 0.34 * s + t * 0.68 * s, y = cy + 0.34 * s - t * 0.68 * s;
+        cairo_restore(cr);
+    }
+}
+
+// Blue: a sugar-coated gumdrop with a flat base.
+void paintGumdrop(cairo_t* cr, double cx, double cy, double s) {
+    Color blue = treatColor(2);
+    auto drop = [&](cairo_t* c) { dropPath(c, cx, cy, 1.02 * s); };
+    glossShape(cr, drop, blue, cx, cy + 0.05 * s, 0.45 * s, {3, 2, 0.35, 0.35});
+    cairo_save(cr);
+    drop(cr);
+    cairo_clip(cr);
+    // the base it stands on
+    ellipsePath(cr, cx, cy + 0.47 * s, 0.4 * s, 0.12 * s);
+    setColor(cr, blue.darker(0.35).withAlpha(0.55));
+    cairo_fill(cr);
+    // soft ridges the mould left
+    cairo_set_line_width(cr, 0.03 * s);
+    for (int i = -1; i <= 1; i += 2) {
+        cairo_move_to(cr, cx + i * 0.05 * s, cy - 0.38 * s);
+        cairo_curve_to(cr, cx + i * 0.22 * s, cy - 0.1 * s, cx + i * 0.26 * s, cy + 0.2 * s, cx + i * 0.2 * s,
+                       cy + 0.42 * s);
+        setColor(cr, blue.lighter(0.3).withAlpha(0.45));
+        cairo_stroke(cr);
+    }
+    sugarGrains(cr, cx, cy + 0.12 * s, 0.36 * s, s, 30, 9, 0.8);
+    cairo_restore(cr);
+}
+
+// Green: a marzipan leaf, pressed veins and a dusting of icing sugar.
+void paintMarzipanLeaf(cairo_t* cr, double cx, double cy, double s) {
+    Color green = treatColor(3);
+    auto leaf = [&](cairo_t* c) { leafPath(c, cx, cy, 0.9 * s); };
+    // the stalk, behind the leaf
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    setColor(cr, Color::hex("6e4220"));
+    cairo_set_line_width(cr, 0.07 * s);
+    cairo_move_to(cr, cx - 0.34 * s, cy + 0.34 * s);
+    cairo_line_to(cr, cx - 0.44 * s, cy + 0.44 * s);
+    cairo_stroke(cr);
+    glossShape(cr, leaf, green, cx, cy, 0.42 * s, {3, 2, 0.35, 0.3});
+    cairo_save(cr);
+    leaf(cr);
+    cairo_clip(cr);
+    auto vein = [&](double width, double dx, double dy, const Color& col) {
+        cairo_set_line_width(cr, width);
+        setColor(cr, col);
+        cairo_move_to(cr, cx - 0.32 * s + dx, cy + 0.32 * s + dy);
+        cairo_curve_to(cr, cx - 0.1 * s + dx, cy + 0.04 * s + dy, cx + 0.08 * s + dx, cy - 0.12 * s + dy,
+                       cx + 0.3 * s + dx, cy - 0.3 * s + dy);
+        for (double t : {0.3, 0.55, 0.78}) {
+            double x = cx - 0.32 * s + t * 0.62 * s + dx, y = cy + 0.32 * s - t * 0.62 * s + dy;
+            double len = 0.16 * (1.1 - t * 0.5) * s;
             cairo_move_to(cr, x, y);
-            cairo_line_to(cr, x - 0.14 * s, y - 0.08 * s);
+            cairo_line_to(cr, x - len, y - len * 0.35);
             cairo_move_to(cr, x, y);
-            cairo_line_to(cr, x + 0.08 * s, y + 0.14 * s);
+            cairo_line_to(cr, x + len * 0.35, y + len);
         }
         cairo_stroke(cr);
-        break;
-    }
-    case 4: { // grapes: a stem and a leaf on top
-        setColor(cr, Color::hex("6b8e23"));
-        leafPath(cr, cx + 0.14 * s, cy - 0.4 * s, 0.26 * s);
+    };
+    // a pressed vein: light ridge below, dark groove on top
+    vein(0.04 * s, 0.012 * s, 0.012 * s, green.lighter(0.45).withAlpha(0.8));
+    vein(0.035 * s, 0, 0, green.darker(0.35));
+    sugarGrains(cr, cx - 0.08 * s, cy - 0.1 * s, 0.28 * s, s, 22, 13, 0.85);
+    cairo_restore(cr);
+}
+
+// Purple: sugared grapes, each its own glossy berry, on a little stem.
+void paintSugaredGrapes(cairo_t* cr, double cx, double cy, double s) {
+    Color purple = treatColor(4);
+    // the stem and its leaf sit behind the top grapes
+    setColor(cr, Color::hex("6e4220"));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, 0.06 * s);
+    cairo_move_to(cr, cx, cy - 0.3 * s);
+    cairo_curve_to(cr, cx, cy - 0.4 * s, cx + 0.04 * s, cy - 0.44 * s, cx + 0.08 * s, cy - 0.47 * s);
+    cairo_stroke(cr);
+    glossShape(cr, [&](cairo_t* c) { leafPath(c, cx + 0.2 * s, cy - 0.38 * s, 0.26 * s); }, Color::hex("5fb83a"),
+               cx + 0.2 * s, cy - 0.38 * s, 0.12 * s, {1.8, 0, 0.3, 0.3});
+    // one shadow for the whole bunch
+    cairo_save(cr);
+    cairo_translate(cr, 0, 2);
+    treatPath(cr, 4, cx, cy, s);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_set_source_rgba(cr, 0.25, 0.1, 0.05, 0.22);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    const double r = kGrapeRadius * s;
+    for (size_t i = 0; i < std::size(kGrapes); ++i) {
+        double x = cx + kGrapes[i].x * s, y = cy + kGrapes[i].y * s;
+        Color berry = purple.mix(Color::hex("7a3ad8"), i % 2 ? 0.0 : 0.25);
+        glossShape(cr, [&](cairo_t* c) { circlePath(c, x, y, r); }, berry, x, y, r, {2.2, 0, 0, 0.35});
+        cairo_save(cr);
+        circlePath(cr, x, y, r);
+        cairo_clip(cr);
+        ellipsePath(cr, x - r * 0.35, y - r * 0.4, r * 0.32, r * 0.2);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.75);
         cairo_fill(cr);
-        setColor(cr, Color::hex("7a4a1e"));
-        cairo_set_line_width(cr, 0.05 * s);
-        cairo_move_to(cr, cx, cy - 0.26 * s);
-        cairo_line_to(cr, cx + 0.03 * s, cy - 0.44 * s);
-        cairo_stroke(cr);
-        // one glint per grape
-        setColor(cr, Color::hex("ffffff").withAlpha(0.7));
-        const double pts[][2] = {{-0.26, -0.2}, {0, -0.22}, {0.26, -0.2}, {-0.13, 0.04}, {0.13, 0.04}, {0, 0.28}};
-        for (auto& p : pts) {
-            circlePath(cr, cx + p[0] * s - 0.06 * s, cy + p[1] * s - 0.02 * s, 0.035 * s);
-            cairo_fill(cr);
+        sugarGrains(cr, x, y, r * 0.9, s, 5, uint32_t(20 + i), 0.85);
+        cairo_restore(cr);
+    }
+}
+
+// The coloured treats: one confection per colour, each keeping its silhouette.
+void paintConfection(cairo_t* cr, int c, double cx, double cy, double s) {
+    switch (c) {
+    case 0: paintJelly(cr, cx, cy, s); break;
+    case 1: paintIcedCookie(cr, 1, cx, cy, s); break;
+    case 2: paintGumdrop(cr, cx, cy, s); break;
+    case 3: paintMarzipanLeaf(cr, cx, cy, s); break;
+    case 4: paintSugaredGrapes(cr, cx, cy, s); break;
+    default: paintIcedCookie(cr, 5, cx, cy, s); break;
+    }
+}
+
+// A lumpy splash outline around (x, y), added to the current path.
+// Splashes alternate long and short lobes; chunks (`splash` false) are rounder.
+void splashSubPath(cairo_t* cr, double x, double y, double r, uint32_t seed, bool splash = true) {
+    Rng rng(seed);
+    const int n = splash ? 11 : 7;
+    std::vector<std::pair<double, double>> pts;
+    for (int i = 0; i < n; ++i) {
+        double a = i * 2 * M_PI / n + rng.range(-0.15, 0.15);
+        double rr = r * (!splash ? rng.range(0.78, 1.05) : i % 2 ? rng.range(0.62, 0.8) : rng.range(0.9, 1.15));
+        pts.emplace_back(x + rr * std::cos(a), y + rr * std::sin(a));
+    }
+    cairo_new_sub_path(cr);
+    for (int i = 0; i <= n; ++i) {
+        const auto& p = pts[size_t(i % n)];
+        const auto& q = pts[size_t((i + 1) % n)];
+        double mx = (p.first + q.first) / 2, my = (p.second + q.second) / 2;
+        if (i == 0) cairo_move_to(cr, mx, my);
+        else cairo_curve_to(cr, p.first, p.second, p.first, p.second, mx, my);
+    }
+    cairo_close_path(cr);
+}
+
+void chunkPath(cairo_t* cr, double x, double y, double r, uint32_t seed) {
+    cairo_new_path(cr);
+    splashSubPath(cr, x, y, r, seed, false);
+}
+
+// Chocolate splashes, shaded as one wet coat so overlapping ones merge
+// instead of piling up; each splash flings a few droplets around it.
+void chocolateCoat(cairo_t* cr, const std::vector<std::array<double, 3>>& splashes) {
+    const Color choc = Color::hex("5c3118");
+    auto coat = [&](cairo_t* c) {
+        cairo_new_path(c);
+        for (size_t i = 0; i < splashes.size(); ++i) {
+            const auto& [x, y, r] = splashes[i];
+            splashSubPath(c, x, y, r, uint32_t(100 + i));
+            Rng rng(uint32_t(i * 7 + 3));
+            for (int k = 0; k < 3; ++k) {
+                double a = rng.range(0, 2 * M_PI), d = r * rng.range(1.12, 1.4), dr = r * rng.range(0.1, 0.17);
+                cairo_new_sub_path(c);
+                cairo_arc(c, x + d * std::cos(a), y + d * std::sin(a), dr, 0, 2 * M_PI);
+            }
         }
-        break;
+    };
+    double cx = 0, cy = 0, extent = 0;
+    for (const auto& [x, y, r] : splashes) {
+        cx += x / double(splashes.size());
+        cy += y / double(splashes.size());
+        extent = std::max(extent, r);
     }
-    case 5: { // heart cookie: an icing drizzle
-        setColor(cr, Color::hex("fff0f6"));
-        cairo_set_line_width(cr, 0.04 * s);
-        cairo_move_to(cr, cx - 0.3 * s, cy - 0.02 * s);
-        for (int i = 0; i < 4; ++i)
-            cairo_rel_curve_to(cr, 0.05 * s, -0.1 * s, 0.1 * s, 0.1 * s, 0.15 * s, 0);
-        cairo_stroke(cr);
-        break;
-    }
-    default: break;
+    // outline first, fill over it: only the outside edge of the merged coat keeps a line
+    coat(cr);
+    setColor(cr, choc.darker(0.6));
+    cairo_set_line_width(cr, 2.4);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    glossShape(cr, coat, choc, cx, cy, extent * 1.6, {0, 0, 0, 0.22});
+    // chocolate is glossy: a small bright streak on the lit side of each splash
+    cairo_save(cr);
+    coat(cr);
+    cairo_clip(cr);
+    for (size_t i = 0; i < std::min<size_t>(splashes.size(), 4); ++i) {
+        const auto& [x, y, r] = splashes[i];
+        highlight(cr, x - r * 0.3, y - r * 0.35, r * 0.36, r * 0.13, 0.45);
     }
     cairo_restore(cr);
 }
 
-// Chocolate dirt creeping over a treat, frame 0 (clean) to 5 (covered).
-void dirtOverlay(cairo_t* cr, int c, double cx, double cy, double s, int dirt) {
-    if (dirt <= 0) return;
+// A broken-off bit of gingerbread: a lumpy baked chunk with darker specks.
+void crumbBlob(cairo_t* cr, double x, double y, double r, uint32_t seed) {
+    Rng rng(seed);
+    Color dough = Color::hex("c8773a").mix(Color::hex("dd9a58"), rng.fraction());
+    auto chunk = [&](cairo_t* c) { chunkPath(c, x, y, r, seed * 3 + 1); };
+    glossShape(cr, chunk, dough, x, y, r, {std::max(1.0, r * 0.14), std::max(0.6, r * 0.1), 0.35, 0.35});
+    if (r < 4) return;
     cairo_save(cr);
-    treatPath(cr, c, cx, cy, s);
+    chunk(cr);
     cairo_clip(cr);
-    Rng rng(uint32_t(c * 31 + 7));
-    Color mud = Color::hex("5a3418");
-    int blobs = 3 + dirt * 3;
-    double grow = dirt / 5.0;
-    for (int i = 0; i < blobs; ++i) {
-        double a = rng.range(0, 2 * M_PI), d = rng.range(0, 0.42) * s;
-        double r = (0.08 + 0.14 * grow) * s * rng.range(0.7, 1.2);
-        setColor(cr, mud.withAlpha(0.55 + 0.4 * grow));
-        circlePath(cr, cx + d * std::cos(a), cy + d * std::sin(a), r);
+    for (int i = 0; i < 3; ++i) {
+        circlePath(cr, x + rng.range(-0.5, 0.5) * r, y + rng.range(-0.4, 0.5) * r, r * 0.09);
+        setColor(cr, dough.darker(0.5));
+        cairo_fill(cr);
+    }
+    if (seed % 3 == 0) {
+        // a fleck of the icing it wore
+        roundRectPath(cr, x - r * 0.35, y - r * 0.45, r * 0.5, r * 0.18, r * 0.09);
+        setColor(cr, Color::hex("fffaf2"));
         cairo_fill(cr);
     }
     cairo_restore(cr);
-    // drips over the edge once the treat is mostly dirty
-    if (dirt >= 3) {
-        setColor(cr, mud.withAlpha(0.9));
-        for (int i = 0; i < dirt - 2; ++i) {
-            double x = cx + (-0.2 + 0.2 * i) * s;
-            dropPath(cr, x, cy + 0.36 * s, 0.16 * s);
-            cairo_fill(cr);
-        }
+}
+
+// Chocolate splashed over a treat, stage 1 (a first small splash) to 5
+// (nearly coated). Each stage keeps the splashes of the one before and adds larger
+// ones; all of it stays inside the treat's silhouette, and `edges` draws the
+// treat's outlines that stay clear of it so the shape still reads.
+void dirtOverlay(cairo_t* cr, const PathFn& silhouette, const PathFn& edges, double cx, double cy, double s,
+                 int dirt) {
+    if (dirt <= 0) return;
+    static const double splashes[][3] = {{-0.1, -0.06, 0.17}, {0.14, 0.16, 0.14},  {0.16, -0.18, 0.13},
+                                         {-0.16, 0.2, 0.14},  {0.02, 0.04, 0.2},   {0.24, 0.0, 0.13},
+                                         {-0.24, -0.04, 0.13}, {0.0, 0.3, 0.14},   {-0.02, -0.28, 0.14}};
+    static const int counts[] = {0, 1, 2, 3, 5, 9};
+    static const double grow[] = {0, 0.85, 1.0, 1.15, 1.4, 1.7};
+    dirt = std::min(dirt, 5);
+    std::vector<std::array<double, 3>> placed;
+    for (int i = 0; i < counts[dirt]; ++i)
+        placed.push_back({cx + splashes[i][0] * s, cy + splashes[i][1] * s, splashes[i][2] * s * grow[dirt]});
+    cairo_save(cr);
+    silhouette(cr);
+    cairo_clip(cr);
+    cairo_push_group(cr);
+    chocolateCoat(cr, placed);
+    cairo_push_group(cr);
+    edges(cr);
+    cairo_pattern_t* band = cairo_pop_group(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+    cairo_set_source(cr, band);
+    cairo_paint(cr);
+    cairo_pattern_destroy(band);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+// The usual clear band: the silhouette's own outline.
+PathFn outlineBand(const PathFn& silhouette) {
+    return [silhouette](cairo_t* c) {
+        silhouette(c);
+        cairo_set_source_rgba(c, 0, 0, 0, 1);
+        cairo_set_line_width(c, 4);
+        cairo_stroke(c);
+    };
+}
+
+// The grapes' band: the outline of each grape where no grape in front hides it.
+void grapeEdges(cairo_t* cr, double cx, double cy, double s) {
+    for (const auto& g : kGrapes) {
+        circlePath(cr, cx + g.x * s, cy + g.y * s, kGrapeRadius * s);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_fill_preserve(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
     }
-    if (dirt == 5) {
-        // two sad eyes show the treat is stuck under the dirt
-        setColor(cr, Color::hex("fff3e6"));
-        for (int e : {-1, 1}) {
-            circlePath(cr, cx + e * 0.12 * s, cy - 0.02 * s, 0.05 * s);
-            cairo_fill(cr);
-        }
-    }
+}
+
+void marshmallowPath(cairo_t* cr, double cx, double cy, double s) {
+    roundRectPath(cr, cx - 0.38 * s, cy - 0.3 * s, 0.76 * s, 0.68 * s, 0.22 * s);
+}
+
+void donutPath(cairo_t* cr, double cx, double cy, double s) {
+    circlePath(cr, cx, cy, 0.45 * s);
+    cairo_new_sub_path(cr);
+    cairo_arc_negative(cr, cx, cy, 0.15 * s, 2 * M_PI, 0);
 }
 
 void paintMarshmallow(cairo_t* cr, double cx, double cy, double s) {
-    auto body = [&](cairo_t* c) { roundRectPath(c, cx - 0.38 * s, cy - 0.3 * s, 0.76 * s, 0.68 * s, 0.22 * s); };
+    auto body = [&](cairo_t* c) { marshmallowPath(c, cx, cy, s); };
     glossShape(cr, body, Color::hex("fbf3ea"), cx, cy, 0.45 * s);
     setColor(cr, Color::hex("ffc7dc"));
     ellipsePath(cr, cx, cy - 0.16 * s, 0.3 * s, 0.1 * s);
@@ -165,11 +420,7 @@ void paintMarshmallow(cairo_t* cr, double cx, double cy, double s) {
 }
 
 void paintDonut(cairo_t* cr, double cx, double cy, double s) {
-    auto ring = [&](cairo_t* c) {
-        circlePath(c, cx, cy, 0.45 * s);
-        cairo_new_sub_path(c);
-        cairo_arc_negative(c, cx, cy, 0.15 * s, 2 * M_PI, 0);
-    };
+    auto ring = [&](cairo_t* c) { donutPath(c, cx, cy, s); };
     glossShape(cr, ring, Color::hex("d9954a"), cx, cy, 0.45 * s);
     // white glaze with a wavy edge
     cairo_save(cr);
@@ -248,30 +499,25 @@ void paintCroissant(cairo_t* cr, double cx, double cy, double s) {
 
 void paintTreat(cairo_t* cr, double w, double h, int kind, int dirt) {
     double s = std::min(w, h) * 0.9, cx = w / 2, cy = h / 2;
+    PathFn silhouette;
     if (kind >= 0 && kind <= 5) {
-        glossShape(cr, [&](cairo_t* c) { treatPath(c, kind, cx, cy, s); }, treatColor(kind), cx, cy, 0.45 * s);
-        treatDetails(cr, kind, cx, cy, s);
-        dirtOverlay(cr, kind, cx, cy, s, dirt);
-        return;
-    }
-    switch (kind) {
-    case 6: paintMarshmallow(cr, cx, cy, s); break;
-    case 7: paintDonut(cr, cx, cy, s); break;
-    case 8: paintCupcake(cr, cx, cy, s); break;
-    case 10: paintCroissant(cr, cx, cy, s); break;
-    default: paintMarshmallow(cr, cx, cy, s); break;
-    }
-    if (kind == 6 || kind == 7) {
-        // colourless treats can be dirty too; their dirt is a chocolate splash
-        if (dirt > 0) {
-            Rng rng(uint32_t(kind * 13));
-            for (int i = 0; i < dirt * 3; ++i) {
-                setColor(cr, Color::hex("5a3418").withAlpha(0.75));
-                circlePath(cr, cx + rng.range(-0.3, 0.3) * s, cy + rng.range(-0.3, 0.3) * s, 0.06 * s * (1 + dirt * 0.2));
-                cairo_fill(cr);
-            }
+        paintConfection(cr, kind, cx, cy, s);
+        silhouette = [=](cairo_t* c) { treatPath(c, kind, cx, cy, s); };
+    } else {
+        switch (kind) {
+        case 6: paintMarshmallow(cr, cx, cy, s); break;
+        case 7: paintDonut(cr, cx, cy, s); break;
+        case 8: paintCupcake(cr, cx, cy, s); break;
+        case 10: paintCroissant(cr, cx, cy, s); break;
+        default: paintMarshmallow(cr, cx, cy, s); break;
         }
+        // of the colourless treats, the marshmallow and the donut can be dirty too
+        if (kind == 6) silhouette = [=](cairo_t* c) { marshmallowPath(c, cx, cy, s); };
+        if (kind == 7) silhouette = [=](cairo_t* c) { donutPath(c, cx, cy, s); };
     }
+    if (!silhouette || dirt <= 0) return;
+    PathFn edges = kind == 4 ? PathFn([=](cairo_t* c) { grapeEdges(c, cx, cy, s); }) : outlineBand(silhouette);
+    dirtOverlay(cr, silhouette, edges, cx, cy, s, dirt);
 }
 
 void paintGinger(cairo_t* cr, double cx, double cy, double s, int color, bool smile) {
@@ -458,55 +704,82 @@ void registerTreatPainters(PainterRegistry& r) {
         paintGinger(cr, w / 2, h / 2 + 1, std::min(w, h) * 0.95, p.num("color", 6), p.flag("smile"));
     };
     r["gingerbreak"] = [](cairo_t* cr, double w, double h, const Params& p) {
-        // The cookie breaks into head, body and limbs that fly apart and fade.
-        int frame = p.num("frame", 1);
-        double t = frame / 4.0, s = std::min(w, h) * 0.62;
-        Color dough = Color::hex("c8773a");
-        Rng rng(uint32_t(frame * 3 + 1));
-        struct Piece { double x, y, r, dx, dy; };
-        const Piece pieces[] = {{0, -0.25, 0.2, 0, -0.5}, {0, 0.08, 0.2, 0, 0.1},   {-0.38, 0.0, 0.1, -0.6, -0.1},
-                                {0.38, 0.0, 0.1, 0.6, -0.1}, {-0.14, 0.34, 0.1, -0.4, 0.5}, {0.14, 0.34, 0.1, 0.4, 0.5}};
-        double alpha = 1.0 - 0.2 * (frame - 1);
-        for (const auto& pc : pieces) {
-            double x = w / 2 + (pc.x + pc.dx * t * 0.55) * s, y = h / 2 + (pc.y + pc.dy * t * 0.55) * s;
+        // The cookie cracks along jagged lines, then its pieces drift apart,
+        // tip over and fade, shedding crumbs. The board pins these frames at
+        // (0.573, 0.459) of their size, so the cookie sits there.
+        int frame = std::clamp(p.num("frame", 1), 1, 4);
+        double s = 64 * 0.95, cx = w * 0.573, cy = h * (1 - 0.459);
+        cairo_surface_t* cookie = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w), int(h));
+        cairo_t* cc = cairo_create(cookie);
+        paintGinger(cc, cx, cy + 1, s, p.num("color", 6), false);
+        cairo_destroy(cc);
+        // five crack lines from a point near the middle out past the rim
+        const double angles[] = {-1.75, -0.55, 0.6, 1.85, 3.0};
+        const int cracks = 5;
+        Rng rng(71);
+        std::vector<std::vector<std::pair<double, double>>> lines(cracks);
+        double ox = cx + 0.02 * s, oy = cy - 0.02 * s;
+        for (int i = 0; i < cracks; ++i) {
+            lines[size_t(i)].emplace_back(ox, oy);
+            for (int k = 1; k <= 4; ++k) {
+                double d = k * 0.17 * s, a = angles[i] + (k < 4 ? rng.range(-0.28, 0.28) : 0);
+                lines[size_t(i)].emplace_back(ox + d * std::cos(a), oy + d * std::sin(a));
+            }
+        }
+        const double drift[] = {0, 0, 0.06, 0.12, 0.19};
+        const double turn[] = {0, 0, 0.06, 0.18, 0.34};
+        const double fade[] = {1, 1, 1, 0.85, 0.55};
+        Color crack = Color::hex("5a2a0e");
+        for (int i = 0; i < cracks; ++i) {
+            const auto& a = lines[size_t(i)];
+            const auto& b = lines[size_t((i + 1) % cracks)];
+            double mid = angles[i] + std::remainder(angles[(i + 1) % cracks] - angles[i], 2 * M_PI) / 2;
+            if (i == cracks - 1) mid = (angles[i] + angles[0] + 2 * M_PI) / 2;
+            double px = ox + 0.25 * s * std::cos(mid), py = oy + 0.25 * s * std::sin(mid);
             cairo_save(cr);
+            cairo_translate(cr, drift[frame] * s * std::cos(mid), drift[frame] * s * std::sin(mid) +
+                                                                       (frame >= 3 ? 0.05 * s * (frame - 2) : 0));
+            cairo_translate(cr, px, py);
+            cairo_rotate(cr, (i % 2 ? 1 : -1) * turn[frame]);
+            cairo_translate(cr, -px, -py);
             cairo_push_group(cr);
-            glossShape(cr, [&](cairo_t* cc) { circlePath(cc, x, y, pc.r * s); }, dough, x, y, pc.r * s,
-                       {2.5, 1, 0.4, 0.3});
+            cairo_save(cr);
+            cairo_new_path(cr);
+            for (const auto& pt : a) cairo_line_to(cr, pt.first, pt.second);
+            for (auto it = b.rbegin(); it != b.rend(); ++it) cairo_line_to(cr, it->first, it->second);
+            cairo_close_path(cr);
+            cairo_clip(cr);
+            cairo_set_source_surface(cr, cookie, 0, 0);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            // the broken edges, drawn only where there is cookie
+            cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            for (const auto* line : {&a, &b}) {
+                cairo_new_path(cr);
+                for (const auto& pt : *line) cairo_line_to(cr, pt.first, pt.second);
+                setColor(cr, crack);
+                cairo_set_line_width(cr, frame == 1 ? 2.2 : 3.2);
+                cairo_stroke(cr);
+            }
             cairo_pop_group_to_source(cr);
-            cairo_paint_with_alpha(cr, alpha);
+            cairo_paint_with_alpha(cr, fade[frame]);
             cairo_restore(cr);
         }
-        for (int i = 0; i < 4 + frame * 2; ++i) {
-            double a = rng.range(0, 2 * M_PI), d = rng.range(0.2, 0.45 + 0.2 * t) * w;
-            setColor(cr, dough.darker(0.15).withAlpha(alpha));
-            circlePath(cr, w / 2 + d * std::cos(a) * 0.8, h / 2 + d * std::sin(a) * 0.8, rng.range(1.5, 3.5));
-            cairo_fill(cr);
-        }
-        Color c = treatColor(p.num("color", 6));
-        if (p.num("color", 6) <= 5) {
-            setColor(cr, c.withAlpha(alpha));
-            circlePath(cr, w / 2, h / 2 + 0.08 * s + t * 4, 0.06 * s);
-            cairo_fill(cr);
+        cairo_surface_destroy(cookie);
+        // crumbs shaken loose
+        Rng crumbs(uint32_t(frame * 5 + 2));
+        for (int i = 0; i < (frame - 1) * 4; ++i) {
+            double a = crumbs.range(0, 2 * M_PI), d = crumbs.range(0.3, 0.4 + 0.1 * frame) * s;
+            double x = cx + d * std::cos(a), y = cy + d * std::sin(a) + 0.04 * s * frame;
+            cairo_push_group(cr);
+            crumbBlob(cr, x, y, crumbs.range(1.6, 3.2), uint32_t(i + frame * 13));
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, fade[frame]);
         }
     };
     r["crumb"] = [](cairo_t* cr, double w, double h, const Params& p) {
-        Rng rng(uint32_t(p.num("seed") + 11));
-        Color dough = Color::hex("c8773a").mix(Color::hex("e0a060"), rng.fraction());
-        cairo_new_path(cr);
-        int n = 7;
-        for (int i = 0; i < n; ++i) {
-            double a = i * 2 * M_PI / n, rr = std::min(w, h) * rng.range(0.3, 0.45);
-            double x = w / 2 + rr * std::cos(a), y = h / 2 + rr * std::sin(a);
-            if (i == 0) cairo_move_to(cr, x, y);
-            else cairo_line_to(cr, x, y);
-        }
-        cairo_close_path(cr);
-        setColor(cr, dough);
-        cairo_fill_preserve(cr);
-        setColor(cr, dough.darker(0.5));
-        cairo_set_line_width(cr, 1.5);
-        cairo_stroke(cr);
+        crumbBlob(cr, w / 2, h / 2, std::min(w, h) * 0.36, uint32_t(p.num("seed") + 11));
     };
     r["timebomb"] = [](cairo_t* cr, double w, double h, const Params& p) {
         paintTimeBomb(cr, w / 2, h / 2, std::min(w, h) * 0.92, p.num("color"));
@@ -516,7 +789,8 @@ void registerTreatPainters(PainterRegistry& r) {
         std::string dir = p.str("dir", "h");
         double s = std::min(w, h) * 0.9, cx = w / 2, cy = h / 2;
         Color base = treatColor(c);
-        glossShape(cr, [&](cairo_t* cc) { treatPath(cc, c, cx, cy, s); }, base, cx, cy, 0.45 * s);
+        if (c <= 5) paintConfection(cr, c, cx, cy, s);
+        else glossShape(cr, [&](cairo_t* cc) { treatPath(cc, c, cx, cy, s); }, base, cx, cy, 0.45 * s);
         cairo_save(cr);
         treatPath(cr, c, cx, cy, s);
         cairo_clip(cr);
@@ -566,7 +840,8 @@ void registerTreatPainters(PainterRegistry& r) {
         int c = p.num("color");
         double s = std::min(w, h) * 0.9, cx = w / 2, cy = h / 2;
         Color base = treatColor(c);
-        glossShape(cr, [&](cairo_t* cc) { treatPath(cc, c, cx, cy, s); }, base, cx, cy, 0.45 * s);
+        if (c <= 5) paintConfection(cr, c, cx, cy, s);
+        else glossShape(cr, [&](cairo_t* cc) { treatPath(cc, c, cx, cy, s); }, base, cx, cy, 0.45 * s);
         cairo_save(cr);
         treatPath(cr, c, cx, cy, s);
         cairo_clip(cr);

@@ -8,8 +8,6 @@ namespace assetgen {
 
 namespace {
 
-const Color kCaptionBrown = Color::hex("7a4424");
-
 void drawIcon(cairo_t* cr, const std::string& icon, double cx, double cy, double s, const Color& base) {
     cairo_save(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -283,12 +281,14 @@ void registerUiPainters(PainterRegistry& r) {
         drawText(cr, p.str("text"), w / 2, h / 2, w - 4, h - 4, t);
     };
     r["letter"] = [](cairo_t* cr, double w, double h, const Params& p) {
+        // the heavy sans face: in the script font an S reads as an 8
         Color c = Color::hex(p.str("color", "ff5a5a"));
         TextStyle t;
-        t.size = h * 0.9;
+        t.size = h * 0.8;
+        t.bold = true;
         t.fill = c;
         t.outline = c.darker(0.65);
-        t.outlineWidth = h * 0.08;
+        t.outlineWidth = h * 0.07;
         drawText(cr, p.str("text"), w / 2, h / 2, w - 6, h - 6, t);
         // a sugar sparkle on each letter
         starPath(cr, w * 0.78, h * 0.2, h * 0.09, h * 0.03, 4);
@@ -380,7 +380,7 @@ void registerUiPainters(PainterRegistry& r) {
     };
     r["title"] = [](cairo_t* cr, double w, double h, const Params& p) { titleRibbon(cr, w, h, p.str("text")); };
     r["caption"] = [](cairo_t* cr, double w, double h, const Params& p) {
-        drawParagraph(cr, p.str("text"), 4, 2, w - 8, h - 4, h * 0.42, kCaptionBrown);
+        drawParagraph(cr, p.str("text"), 4, 2, w - 8, h - 4, bakedWords(h * 0.42));
     };
     r["pill"] = [](cairo_t* cr, double w, double h, const Params& p) {
         Color c = Color::hex(p.str("color", "7a3b14"));
@@ -559,7 +559,7 @@ void registerUiPainters(PainterRegistry& r) {
         double s = h * 0.7;
         if (p.str("icon") == "ginger") paintGinger(cr, w * 0.18, h * 0.5, s, 0, false);
         else paintTimeBomb(cr, w * 0.18, h * 0.5, s, 0);
-        drawParagraph(cr, p.str("text"), w * 0.36, 6, w * 0.62, h - 12, h * 0.2, kCaptionBrown);
+        drawParagraph(cr, p.str("text"), w * 0.36, 6, w * 0.62, h - 12, bakedWords(h * 0.2));
     };
     r["brokenheart"] = [](cairo_t* cr, double w, double h, const Params&) {
         double s = std::min(w, h) * 0.95;
