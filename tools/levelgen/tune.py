@@ -53,7 +53,7 @@ FIRST_BLOCK_LENGTH = 0.6
 # Past level 20 a won play keeps at most this share of its limit.
 MOVES_LEFT_CAP = 0.25
 CAP_MARGIN = 0.02
-CAP_SLACK = 0.07
+CAP_SLACK = 0.04
 PLAY = re.compile(r'^\s+level(\d{3})\.txt seed \d+: (\S+).*?after (\d+) moves, (\d+) left')
 
 
@@ -111,7 +111,8 @@ def choose(level, taken, rate, most):
     Past level 20 a limit that keeps the moves left under the cap (with a
     margin for the luck of the measurement) wins over one nearer the rate, as
     long as it stays within CAP_SLACK of the rate; otherwise the moves left
-    past the cap cost twice as much as a missed win rate."""
+    past the cap cost as much as a missed win rate (the curve's shape, which
+    a player sees first, is not given up for a few moves to spare)."""
     options = []
     for limit in range(MIN_LIMIT, most + 1):
         won = [t for t in taken if t is not None and t <= limit]
@@ -125,7 +126,7 @@ def choose(level, taken, rate, most):
 
     def miss(option):
         _, wins, share = option
-        return abs(wins - rate) + (2 * max(0.0, share - MOVES_LEFT_CAP) if level > 20 else 0)
+        return abs(wins - rate) + (max(0.0, share - MOVES_LEFT_CAP) if level > 20 else 0)
     return min(options, key=lambda o: (round(miss(o), 9), o[0]))
 
 
