@@ -14,7 +14,7 @@ FIRST_BLOCK, LAST_BLOCK = 0.85, 0.55
 # Inside a block: easy start, hard finish; the offsets add up to 0.
 SHAPE = [0.10, 0.08, 0.06, 0.04, 0.02, 0.0, -0.02, -0.04, -0.06, -0.18]
 # How much easier than its block's mean a level with something new is.
-GENTLE = 0.09
+GENTLE = 0.12
 # No level past the first ten is a walk-over (97 % and more), even with the
 # luck of a hundred plays.
 GENTLEST = 0.92
