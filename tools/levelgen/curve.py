@@ -15,6 +15,10 @@ FIRST_BLOCK, LAST_BLOCK = 0.85, 0.55
 SHAPE = [0.10, 0.08, 0.06, 0.04, 0.02, 0.0, -0.02, -0.04, -0.06, -0.18]
 # How much easier than its block's mean a level with something new is.
 GENTLE = 0.12
+# The levels that open with a message board (101, 127, 140) are the gentlest
+# of all: the game stops to show the new thing, so the level lets the player try it.
+SPECIAL = {101, 127, 140}
+GENTLER = 0.18
 # No level past the first ten is a walk-over (97 % and more), even with the
 # luck of a hundred plays.
 GENTLEST = 0.92
@@ -45,7 +49,7 @@ def designed_rates():
         rates.update({n: mean + SHAPE[i] for i, n in enumerate(levels)})
         gentle = [n for n in levels if n in INTRODUCES]
         for n in gentle:
-            rates[n] = max(rates[n], mean + GENTLE)
+            rates[n] = max(rates[n], mean + (GENTLER if n in SPECIAL else GENTLE))
         # The treasure's level is the last of its block and must stay gentle,
         # so the block's hard finish moves one level earlier.
         if first + 9 in gentle:

@@ -19,8 +19,9 @@ its win rate by a lot. From level 11 the countable
 targets (treats of a colour, bombs) of a short level are first scaled so
 that a typical play needs about LENGTH moves, which keeps the moves left at
 a win within a quarter of the limit.
-The plays use their own seeds (from 1001), not the ones the curve is
-measured with, so the measurement checks the tuning rather than repeats it.
+The plays use their own seeds (from 1001 up, see SEED_STARTS), not the ones
+the curve is measured with, so the measurement checks the tuning rather than
+repeats it.
 """
 
 import argparse
@@ -53,6 +54,8 @@ FIRST_BLOCK_LENGTH = 0.6
 # Past level 20 a won play keeps at most this share of its limit.
 MOVES_LEFT_CAP = 0.25
 CAP_MARGIN = 0.02
+# Far from the seeds the curve is measured with (1 to 100).
+SEED_STARTS = [1001, 20001, 40001, 60001]
 CAP_SLACK = 0.04
 PLAY = re.compile(r'^\s+level(\d{3})\.txt seed \d+: (\S+).*?after (\d+) moves, (\d+) left')
 
@@ -88,20 +91,25 @@ def median(values):
 
 
 def needs(bot, folder, numbers, plays, jobs, limit, scales):
-    """Level -> moves (seconds) each play took to meet its targets; None for a play not won."""
+    """Level -> moves (seconds) each play took to meet its targets; None for a play not won.
+
+    The plays are spread over several runs of seeds far apart: neighbouring
+    seeds were seen to deal boards alike, so one run of them can make a
+    level look several points easier or harder than it is."""
     write_levels(folder, numbers, limit, scales)
     files = [os.path.join(folder, f'level{n:03d}.txt') for n in numbers]
-    run = subprocess.run([bot, '--plays', str(plays), '--jobs', str(jobs), '--seed', '1001', '--settle', '2000', '--verbose'] + files,
-                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     taken = {n: [] for n in numbers}
-    for line in run.stdout.splitlines():
-        m = PLAY.match(line)
-        if m:
-            n, outcome, left = int(m.group(1)), m.group(2), int(m.group(4))
-            taken[n].append(limit - left if outcome == 'won' else None)
-    for line in run.stdout.splitlines():
-        if 'invalid' in line:
-            print(line, file=sys.stderr)
+    share = max(1, plays // len(SEED_STARTS))
+    for seed in SEED_STARTS:
+        run = subprocess.run([bot, '--plays', str(share), '--jobs', str(jobs), '--seed', str(seed), '--settle', '2000',
+                              '--verbose'] + files, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        for line in run.stdout.splitlines():
+            m = PLAY.match(line)
+            if m:
+                n, outcome, left = int(m.group(1)), m.group(2), int(m.group(4))
+                taken[n].append(limit - left if outcome == 'won' else None)
+            elif 'invalid' in line:
+                print(line, file=sys.stderr)
     return taken
 
 
