@@ -22,7 +22,7 @@ std::optional<NativeValue> invoke(const char* method, const char* signature, std
     NativeCall call{PQJniUtils::classPath(className), method, signature, argument};
     std::optional<NativeValue> answer = bridge->call(call);
     if (!answer)
-        engine::log("host method %s%s not found in %s", method, signature, call.classPath.c_str());
+        engine::logDebug("host method %s%s not found in %s", method, signature, call.classPath.c_str());
     return answer;
 }
 

@@ -5,7 +5,7 @@
 // runs it for the given seconds and writes the last frame as a PNG. With
 // --level N the launch opens that level's play scene directly.
 //
-//   match3_headless [--seconds N] [--step S] [--seed K] [--screenshot PATH] [--level N]
+//   match3_headless [--seconds N] [--step S] [--seed K] [--screenshot PATH] [--level N] [--verbose]
 #include "headless/HeadlessHost.h"
 #include "meta/AppLifecycle.h"
 
@@ -13,6 +13,7 @@
 #include "platform/ActionInterval.h"
 #include "platform/Director.h"
 #include "platform/LayerColor.h"
+#include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/TransitionFade.h"
 
@@ -34,7 +35,7 @@ struct Options {
 };
 
 void usage() {
-    std::puts("usage: match3_headless [--seconds N] [--step S] [--seed K] [--screenshot PATH] [--level N]");
+    std::puts("usage: match3_headless [--seconds N] [--step S] [--seed K] [--screenshot PATH] [--level N] [--verbose]");
 }
 
 bool parse(int argc, char** argv, Options& out) {
@@ -70,6 +71,8 @@ bool parse(int argc, char** argv, Options& out) {
             const char* v = value("--level");
             if (!v) return false;
             out.level = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
+        } else if (arg == "--verbose") {
+            Log::setVerbose(true);
         } else {
             std::fprintf(stderr, "unknown option %s\n", arg.c_str());
             usage();
