@@ -30,26 +30,16 @@
 #include "play/LevelCompleteLayer.h"
 #include "play/LevelFailedLayer.h"
 #include "play/LevelProgressLayer.h"
-#include "play/OrderBubble.h"
 #include "play/PauseLayer.h"
 #include "play/QuitLayer.h"
 
 using namespace engine;
 
 namespace {
-// Room kept under the board for the item bar, which sits above the banner.
-constexpr float kItemBarHeight = 96;
-// How far the goal board tucks under the counter.
-constexpr float kGoalBoardTuck = 12;
-// What a customer with the bubble over its head needs above the counter.
-constexpr float kCustomerRoom = 170;
-// Kept free between the board and the goal board.
-constexpr float kBoardMargin = 16;
 constexpr float kPauseScale = 0.75f;
 constexpr float kPausePressedScale = 0.8f;
 constexpr int kShadowDepth = 10;
 constexpr int kCounterDepth = 11;
-constexpr int kCustomerDepth = 12;
 constexpr int kGoalBoardDepth = 13;
 // The goal board's targets and score bar stand at this depth on it.
 constexpr int kGoalTargetDepth = 10;
@@ -107,18 +97,21 @@ bool PlayScene::init() {
     setKeypadEnabled(true);
 
     _laidOutFor = Rect(VisibleScreen::current().origin, VisibleScreen::current().size);
+    initBackground();
     _boxWidth = LevelFile::boxWidth(*_level);
     _boxHeight = LevelFile::boxHeight(*_level);
-    initBackground();
     _gameMode = LevelFile::gameMode(*_level);
     // In the timed modes the level's limit is the clock's seconds; no move
     // is counted there.
     _moveLimit = isTimedMode() ? 0 : LevelFile::limit(*_level);
     _timeLimit = isTimedMode() ? LevelFile::limit(*_level) : 0;
     initGoalBoard();
+    initShop();
     initLevelTargets();
     initLevelProgress();
+    initBoosters();
     initButtons();
+    openShop();
     initBoard();
     if (!_box)
         return false;
@@ -143,36 +136,28 @@ void PlayScene::initBackground() {
     background->setPosition(screen.at(0.5f, 0.5f));
     addChild(background, -5);
 
+    // The counter stands in the shop, in front of the cook (PlaySceneShop).
+    const float counterTop = shopCounterTop();
     Sprite* table = Sprite::createWithSpriteFrameName("table.png");
-    Sprite* bar = Sprite::createWithSpriteFrameName("table_bar.png");
-    // The customers stand behind the counter with their order bubbles above
-    // them: the counter comes down from the top edge as far as the board
-    // below leaves room, up to a whole customer's height.
-    const float goalBoard = Sprite::createWithSpriteFrameName("bg_middle.png")->getContentSize().height;
-    const float below = goalBoard - kGoalBoardTuck + _boxHeight * BoardGeometry::kCellSize + kItemBarHeight +
-                        DataManager::getInstance()->getBannerHeight();
-    const float room = screen.size.height - table->getContentSize().height - below - kBoardMargin;
-    _counterDrop = std::clamp(room, 0.0f, kCustomerRoom);
-    const float top = screen.origin.y + screen.size.height - _counterDrop;
     table->setAnchorPoint(Vec2(0.5f, 1));
-    table->setPosition(screen.at(0.5f, 0).x, top);
+    table->setPosition(screen.at(0.5f, 0).x, counterTop);
+    table->setName("table");
     addChild(table, kCounterDepth);
-    // The bar is the counter's top, where the customers' feet disappear.
-    bar->setAnchorPoint(Vec2(0.5f, 0.5f));
-    bar->setPosition(table->getPositionX(), top);
+    Sprite* bar = Sprite::createWithSpriteFrameName("table_bar.png");
+    bar->setPosition(table->getPositionX(), counterTop);
     addChild(bar, kCounterDepth);
 
     // Darkened while an item is aimed.
-    LayerColor* dim = LayerColor::create(Color4B(0, 0, 0, 0));
-    addChild(dim, -4);
+    // Above the background's decorations (at -4), below the board (at -2).
+    _dimLayer = LayerColor::create(Color4B(0, 0, 0, 0));
+    addChild(_dimLayer, -3);
 }
 
 void PlayScene::initGoalBoard() {
     const VisibleScreen screen = VisibleScreen::current();
-    const float top = screen.origin.y + screen.size.height - _counterDrop;
     _goalBoard = Sprite::createWithSpriteFrameName("bg_middle.png");
     _goalBoard->setAnchorPoint(Vec2(0.5f, 1));
-    _goalBoard->setPosition(screen.at(0.5f, 0).x, top - 150 + kGoalBoardTuck);
+    _goalBoard->setPosition(screen.at(0.5f, 0).x, goalBoardTop(_goalBoard->getContentSize().height));
     addChild(_goalBoard, kGoalBoardDepth);
     const Size size = _goalBoard->getContentSize();
 
@@ -208,8 +193,7 @@ void PlayScene::initButtons() {
     help->setPosition(screen.origin.x + pauseSize.width * 0.7f, pause->getPositionY());
 
     _bag = Sprite::createWithSpriteFrameName("table_bag.png");
-    // Standing on the counter's top.
-    _bag->setPosition(screen.at(0.5f, 0).x, getCounterTop() + _bag->getContentSize().height * 0.4f);
+    _bag->setPosition(screen.at(0.5f, 0).x, screen.origin.y + screen.size.height - 60);
     _bag->setVisible(false);
     addChild(_bag, kCounterDepth);
 
@@ -246,7 +230,7 @@ void PlayScene::initBoard() {
     const VisibleScreen screen = VisibleScreen::current();
     const float width = _boxWidth * BoardGeometry::kCellSize;
     const float height = _boxHeight * BoardGeometry::kCellSize;
-    const float bottom = screen.origin.y + kItemBarHeight + DataManager::getInstance()->getBannerHeight();
+    const float bottom = screen.origin.y + itemBarHeight() + DataManager::getInstance()->getBannerHeight();
     const float top = _goalBoard->getPositionY() - _goalBoard->getContentSize().height;
     const Rect rect(screen.origin.x + (screen.size.width - width) / 2, bottom + (top - bottom - height) / 2, width,
                     height);
@@ -300,10 +284,7 @@ void PlayScene::initShadowMask() {
     addChild(_shadowMask, kShadowDepth);
 }
 
-float PlayScene::getCounterTop() const {
-    const VisibleScreen screen = VisibleScreen::current();
-    return screen.origin.y + screen.size.height - _counterDrop;
-}
+float PlayScene::getCounterTop() const { return shopCounterTop(); }
 
 void PlayScene::stretchToGoalBoard(Sprite* bottom) const {
     const float goalBottom = _goalBoard->getPositionY() - _goalBoard->getContentSize().height;
@@ -378,6 +359,7 @@ void PlayScene::onEnter() {
     // Once the board has come in, the chosen boosters fly onto it and the
     // target message follows them.
     runAfter(_box->getComeEffectDelay(), [this] { addExtraBoosterEffect(); });
+    startShop();
     // A treat drawn once early, so its pictures are ready when play starts.
     runAfter(0.5f, [this] {
         Candy* warm = Candy::create(CandyRed);
@@ -389,6 +371,7 @@ void PlayScene::onEnter() {
 }
 
 void PlayScene::onExit() {
+    closeShop();
     if (_box)
         _box->stopTipsTimer();
     unschedule(kClockKey);
@@ -407,10 +390,10 @@ void PlayScene::onExit() {
 
 // --- the board's calls -------------------------------------------------------------------
 
-void PlayScene::onSwapAccepted(int) {
+void PlayScene::onSwapAccepted(int readyToEat) {
     _flightCounter = 0;
-    // The customers' hook (which kind the player took) waits for the
-    // customers themselves; the board has already stepped the gingerbread.
+    // The board has already stepped the gingerbread.
+    _actionsManager->queueEatAfterSwap(readyToEat);
     if (isTimedMode())
         return;
     --_moveLimit;
@@ -428,8 +411,8 @@ void PlayScene::setShadowVisible(bool visible) {
 }
 
 void PlayScene::checkOrderComplete() {
-    if (DataManager::getInstance()->checkCurCollectComplete())
-        showCurrentCustomer();
+    if (_actionsManager->queueOrderServed())
+        _curOrder = DataManager::getInstance()->getCurOrder();
 }
 
 Vec2 PlayScene::getGoalBoardPosition() const {
@@ -547,8 +530,9 @@ void PlayScene::updateTime(float) {
 bool PlayScene::isBoardBusy() const { return _isSwapping || _box->getIsLocked(); }
 
 bool PlayScene::isDialogOpen() const {
+    // The item tips banner stands at a dialog's depth but is no dialog.
     for (Node* child : getChildren())
-        if (child->getLocalZOrder() == kDialogDepth)
+        if (child->getLocalZOrder() == kDialogDepth && child->getTag() != kTipsBarTag && child->getTag() != kTipsMenuTag)
             return true;
     return false;
 }
@@ -569,14 +553,14 @@ void PlayScene::keyBackClicked() {
 }
 
 void PlayScene::onSetting(Ref*) {
-    if (isBoardBusy() || isDialogOpen())
+    if (isBoardBusy() || isDialogOpen() || _boosterTipsShown)
         return;
     playEffect("click.mp3");
     openDialog(dialogs().pause, [](PlayScene*) -> Node* { return PauseLayer::create(); }, PauseLayer::kTag);
 }
 
 void PlayScene::onHelp(Ref*) {
-    if (isBoardBusy() || isDialogOpen())
+    if (isBoardBusy() || isDialogOpen() || _boosterTipsShown)
         return;
     playEffect("click.mp3");
     if (isTimedMode())
