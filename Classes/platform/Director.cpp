@@ -7,6 +7,7 @@
 #include "platform/MainThreadQueue.h"
 #include "platform/Scene.h"
 #include "platform/Scheduler.h"
+#include "platform/SessionTap.h"
 #include "platform/Singletons.h"
 #include "platform/TouchDispatcher.h"
 #include "platform/TransitionFade.h"
@@ -62,6 +63,8 @@ Director::~Director() = default;
 void Director::tick(float dt) {
     if (!(dt >= 0)) dt = 0;  // also catches NaN
     _deltaTime = dt;
+    SessionTap* tap = SessionTap::current();
+    if (tap) tap->frameBegins(dt);
     MainThreadQueue::instance().drain();
     if (!_paused) {
         _scheduler->update(dt);
@@ -71,6 +74,7 @@ void Director::tick(float dt) {
     AutoreleasePool::getInstance()->clear();
     ++_totalFrames;
     _totalTime += dt;
+    if (tap && tap == SessionTap::current()) tap->frameEnded();
 }
 
 void Director::exitScene(Scene* scene) {
@@ -158,7 +162,9 @@ void Director::setFrameSize(float width, float height) {
         log("Director::setFrameSize: ignoring %gx%g", width, height);
         return;
     }
+    if (width == _frameSize.width && height == _frameSize.height) return;
     _frameSize = Size(width, height);
+    if (SessionTap* tap = SessionTap::current()) tap->windowSize(width, height);
 }
 
 Vec2 Director::convertToGL(const Vec2& viewPoint) const {

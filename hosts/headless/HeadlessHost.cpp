@@ -2,6 +2,8 @@
 
 #include "headless/RecordingBridge.h"
 
+#include "meta/HostReports.h"
+
 #include "platform/AudioEngine.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
@@ -13,6 +15,7 @@
 #include "platform/Random.h"
 #include "platform/RecordingAudioBackend.h"
 #include "platform/Scene.h"
+#include "platform/SessionTap.h"
 #include "platform/ScriptedHttpBackend.h"
 #include "platform/Singletons.h"
 #include "platform/TouchDispatcher.h"
@@ -215,12 +218,14 @@ void HeadlessHost::setLifecycleHandlers(std::function<void()> onLaunch, std::fun
 }
 
 void HeadlessHost::launch() {
+    if (SessionTap* tap = SessionTap::current()) tap->lifecycle(LifecycleEvent::Launch);
     if (_onLaunch) _onLaunch();
 }
 
 void HeadlessHost::enterBackground() {
     if (_inBackground) return;
     _inBackground = true;
+    if (SessionTap* tap = SessionTap::current()) tap->lifecycle(LifecycleEvent::Background);
     if (_onBackground) _onBackground();
     Director::getInstance()->pause();
     AudioEngine* audio = AudioEngine::getInstance();
@@ -231,11 +236,26 @@ void HeadlessHost::enterBackground() {
 void HeadlessHost::enterForeground() {
     if (!_inBackground) return;
     _inBackground = false;
+    if (SessionTap* tap = SessionTap::current()) tap->lifecycle(LifecycleEvent::Foreground);
     Director::getInstance()->resume();
     AudioEngine* audio = AudioEngine::getInstance();
     audio->resumeBackgroundMusic();
     audio->resumeAllEffects();
     if (_onForeground) _onForeground();
+}
+
+// --- replay -----------------------------------------------------------------
+
+void HeadlessHost::replayWindowSize(float width, float height) {
+    Director::getInstance()->setFrameSize(width, height);
+}
+
+bool HeadlessHost::replayHostReport(const std::string& name, int value) { return HostReports::deliver(name, value); }
+
+void HeadlessHost::replayFrame(float dt) {
+    Director::getInstance()->tick(dt);
+    _elapsed += dt;
+    ++_frames;
 }
 
 // --- services ---------------------------------------------------------------

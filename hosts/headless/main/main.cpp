@@ -4,21 +4,35 @@
 // scenes. With --screenshot it launches the game as the desktop host does,
 // runs it for the given seconds and writes the last frame as a PNG.
 //
+// --record FILE launches the game the same way and writes the session to
+// FILE; --replay FILE plays a recorded session back (from either host), at
+// the recorded pace or as fast as the machine allows (--replay-speed max),
+// checks its state checksums and can write screenshots at chosen frames.
+//
 //   match3_headless [--seconds N] [--step S] [--seed K] [--screenshot PATH]
+//                   [--record FILE]
+//   match3_headless --replay FILE [--replay-speed max|F] [--screenshot PATH]
+//                   [--screenshot-at FRAME,FRAME...]
 #include "headless/HeadlessHost.h"
 #include "meta/AppLifecycle.h"
+#include "meta/GameStateChecksum.h"
 
 #include "platform/ActionInstant.h"
 #include "platform/ActionInterval.h"
 #include "platform/Director.h"
 #include "platform/LayerColor.h"
 #include "platform/Scene.h"
+#include "platform/SessionRecorder.h"
+#include "platform/SessionReplayer.h"
 #include "platform/TransitionFade.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
+#include <thread>
 
 using namespace engine;
 
@@ -29,10 +43,41 @@ struct Options {
     double step = 1.0 / 60;
     uint32_t seed = 1;
     std::string screenshot;
+    std::string record;
+    std::string replay;
+    // Times real time; 0: as fast as the machine allows.
+    double replaySpeed = 1;
+    std::set<uint64_t> screenshotFrames;
 };
 
 void usage() {
-    std::puts("usage: match3_headless [--seconds N] [--step S] [--seed K] [--screenshot PATH]");
+    std::puts("usage: match3_headless [--seconds N] [--step S] [--seed K] [--screenshot PATH] [--record FILE]");
+    std::puts("       match3_headless --replay FILE [--replay-speed max|F] [--screenshot PATH]"
+              " [--screenshot-at FRAME,...]");
+    std::puts("  --record FILE          launch the game and write the session to FILE");
+    std::puts("  --replay FILE          play a recorded session back and check its state checksums");
+    std::puts("  --replay-speed max|F   F times the recorded pace (default 1), max: as fast as possible");
+    std::puts("  --screenshot-at LIST   during a replay, write screenshots after these frames (PATH gets");
+    std::puts("                         -FRAME before its extension); without it, the last frame");
+}
+
+bool parseFrames(const char* text, std::set<uint64_t>& out) {
+    std::string list = text;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t comma = list.find(',', start);
+        std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        char* end = nullptr;
+        unsigned long long frame = std::strtoull(item.c_str(), &end, 10);
+        if (item.empty() || !end || *end != '\0') {
+            std::fprintf(stderr, "--screenshot-at needs frame numbers separated by commas, not \"%s\"\n", text);
+            return false;
+        }
+        out.insert(frame);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return true;
 }
 
 bool parse(int argc, char** argv, Options& out) {
@@ -64,11 +109,39 @@ bool parse(int argc, char** argv, Options& out) {
             const char* v = value("--screenshot");
             if (!v) return false;
             out.screenshot = v;
+        } else if (arg == "--record") {
+            const char* v = value("--record");
+            if (!v) return false;
+            out.record = v;
+        } else if (arg == "--replay") {
+            const char* v = value("--replay");
+            if (!v) return false;
+            out.replay = v;
+        } else if (arg == "--replay-speed") {
+            const char* v = value("--replay-speed");
+            if (!v) return false;
+            char* end = nullptr;
+            out.replaySpeed = std::strcmp(v, "max") == 0 ? 0 : std::strtod(v, &end);
+            if (std::strcmp(v, "max") != 0 && (!end || *end != '\0' || !(out.replaySpeed > 0))) {
+                std::fprintf(stderr, "--replay-speed needs max or a factor above 0, not \"%s\"\n", v);
+                return false;
+            }
+        } else if (arg == "--screenshot-at") {
+            const char* v = value("--screenshot-at");
+            if (!v || !parseFrames(v, out.screenshotFrames)) return false;
         } else {
             std::fprintf(stderr, "unknown option %s\n", arg.c_str());
             usage();
             return false;
         }
+    }
+    if (!out.record.empty() && !out.replay.empty()) {
+        std::fprintf(stderr, "--record and --replay do not go together\n");
+        return false;
+    }
+    if (!out.screenshotFrames.empty() && (out.replay.empty() || out.screenshot.empty())) {
+        std::fprintf(stderr, "--screenshot-at needs --replay and --screenshot\n");
+        return false;
     }
     if (!(out.seconds >= 0) || !(out.step > 0)) {
         std::fprintf(stderr, "--seconds must be >= 0 and --step > 0\n");
@@ -119,11 +192,102 @@ int launchAndScreenshot(HeadlessHost& host, const Options& options) {
     return 0;
 }
 
+// The screenshot after `frame`: PATH with -FRAME before its extension.
+std::string framePath(const std::string& path, uint64_t frame) {
+    std::size_t slash = path.find_last_of('/');
+    std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = path.size();
+    return path.substr(0, dot) + "-" + std::to_string(frame) + path.substr(dot);
+}
+
+// Launches the game, runs it for the asked time and writes the session.
+int recordSession(const Options& options) {
+    HeadlessOptions hostOptions;
+    hostOptions.randomSeed = options.seed;
+    hostOptions.pictures = !options.screenshot.empty();
+    HeadlessHost host(hostOptions);
+    host.setStep(options.step);
+    host.setLifecycleHandlers(appDidFinishLaunching, appDidEnterBackground, appWillEnterForeground);
+    SessionRecorder recorder(options.record, GameStateChecksum::compute, {options.seed, "launch", 30});
+    std::string error;
+    if (!recorder.start(error)) {
+        std::fprintf(stderr, "match3_headless: %s\n", error.c_str());
+        return 1;
+    }
+    host.launch();
+    host.advance(options.seconds);
+    if (!recorder.finish()) {
+        std::fprintf(stderr, "match3_headless: %s could not be written in full\n", options.record.c_str());
+        return 1;
+    }
+    std::printf("recorded %llu frames (%.2f s of the game) to %s\n",
+                static_cast<unsigned long long>(recorder.framesRecorded()), host.elapsed(), options.record.c_str());
+    if (!options.screenshot.empty() && !host.screenshot(options.screenshot)) return 1;
+    return 0;
+}
+
+// Plays a recorded session back; 0 when it reached the recorded end state.
+int replaySession(const Options& options) {
+    SessionReplayer replay;
+    std::string error;
+    if (!replay.open(options.replay, error)) {
+        std::fprintf(stderr, "match3_headless: %s\n", error.c_str());
+        return 1;
+    }
+    const SessionHeader& header = replay.header();
+    HeadlessOptions hostOptions;
+    hostOptions.randomSeed = header.seed;
+    hostOptions.wallClockStartMs = header.wallClockMs;
+    hostOptions.windowWidth = header.windowWidth;
+    hostOptions.windowHeight = header.windowHeight;
+    hostOptions.pictures = !options.screenshot.empty();
+    HeadlessHost host(hostOptions);
+    host.setLifecycleHandlers(appDidFinishLaunching, appDidEnterBackground, appWillEnterForeground);
+    if (header.start != "launch")
+        std::fprintf(stderr, "match3_headless: %s starts with \"%s\", not with a launch; replaying it as one\n",
+                     options.replay.c_str(), header.start.c_str());
+    if (!replay.begin(host, GameStateChecksum::compute, error)) {
+        std::fprintf(stderr, "match3_headless: %s\n", error.c_str());
+        return 1;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point began = Clock::now();
+    double gameSeconds = 0;
+    bool shotsOk = true;
+    SessionReplayer::Step step;
+    while ((step = replay.step()) == SessionReplayer::Step::Frame) {
+        gameSeconds = host.elapsed();
+        uint64_t frame = replay.framesPlayed() - 1;
+        if (options.screenshotFrames.count(frame)) shotsOk &= host.screenshot(framePath(options.screenshot, frame));
+        if (options.replaySpeed > 0) {
+            auto due = began + std::chrono::duration_cast<Clock::duration>(
+                                   std::chrono::duration<double>(gameSeconds / options.replaySpeed));
+            std::this_thread::sleep_until(due);
+        }
+    }
+    double wallSeconds = std::chrono::duration<double>(Clock::now() - began).count();
+    if (step == SessionReplayer::Step::Failed) {
+        std::fprintf(stderr, "match3_headless: %s\n", replay.error().c_str());
+        return 1;
+    }
+    if (!options.screenshot.empty() && options.screenshotFrames.empty())
+        shotsOk &= host.screenshot(options.screenshot);
+    std::printf("replayed %llu frames (%.2f s of the game) in %.3f s: %.1f times real time; %s\n",
+                static_cast<unsigned long long>(replay.framesPlayed()), gameSeconds, wallSeconds,
+                wallSeconds > 0 ? gameSeconds / wallSeconds : 0.0,
+                replay.endedEarly() ? "the recording stops early, its last state is not checked"
+                                    : "the end state matches the recording");
+    return shotsOk ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) return 2;
+    if (!options.record.empty()) return recordSession(options);
+    if (!options.replay.empty()) return replaySession(options);
 
     HeadlessOptions hostOptions;
     hostOptions.randomSeed = options.seed;
