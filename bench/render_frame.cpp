@@ -1,11 +1,14 @@
 // One play-screen-like frame through the GLES2 renderer: a background, 81
 // treats from one picture sheet, a goal board of 10 icons and 30 labels,
-// 4 particle systems of 100 particles and a dimming clipping layer with
-// cut-outs. The target: at most 30 draw calls, and under 1 ms of CPU time
-// to walk the scene, batch it and hand it to GL (the rasteriser's own work
-// is waited for outside the timed part).
+// 4 particle systems of 100 particles, a dimming clipping layer with
+// cut-outs, and the shop: the counter with the cook behind it and two
+// customers with their speech bubbles, all three animating. The target: at
+// most 30 draw calls, and under 1 ms of CPU time to advance the frame (the
+// characters' poses included), walk the scene, batch it and hand it to GL
+// (the rasteriser's own work is waited for outside the timed part).
 #include <benchmark/benchmark.h>
 
+#include "elements/Person.h"
 #include "headless/HeadlessHost.h"
 #include "platform/ClippingNode.h"
 #include "platform/FileUtils.h"
@@ -15,6 +18,7 @@
 #include "platform/Scene.h"
 #include "platform/Sprite.h"
 #include "platform/SpriteFrame.h"
+#include "platform/SpriteFrameCache.h"
 #include "platform/TextureCache.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/PngWriter.h"
@@ -106,6 +110,34 @@ Scene* buildPlayFrame(const std::string& dir) {
     return scene;
 }
 
+// The shop at the top of the screen, as the play scene lays it out: the
+// cook behind the counter, the customers in front of it.
+void addShop(Scene* scene) {
+    Sprite* counter = Sprite::createWithSpriteFrameName("table.png");
+    counter->setPosition(Vec2(384, 1136 - 225));
+    scene->addChild(counter, 11);
+    struct Character {
+        int skin;
+        float x;
+        ActionType movement;
+    };
+    for (const Character& c : {Character{0, 120, ActionCut}, Character{3, 420, ActionIdle}, Character{5, 620, ActionWalk}}) {
+        Person* person = Person::create();
+        if (!person)
+            continue;
+        person->changeSkin(c.skin, false);
+        person->setPosition(Vec2(c.x, 1136 - 330));
+        if (c.skin == 0) {
+            person->turnAround();
+        } else {
+            Sprite* bubble = Sprite::createWithSpriteFrameName("pop_big.png");
+            person->setFoodBoard(bubble, true);
+        }
+        person->takeAction(c.movement);
+        scene->addChild(person, c.skin == 0 ? 10 : 12);
+    }
+}
+
 void BM_PlayFrame(benchmark::State& state) {
     HeadlessOptions options;
     options.pictures = true;
@@ -120,7 +152,10 @@ void BM_PlayFrame(benchmark::State& state) {
     writePng(dir + "/game_bg.png", 768, 1136, 250, 230, 200, 255);
     writePng(dir + "/play_sheet.png", 384, 64, 200, 60, 80, 255);
     writePng(dir + "/spark.png", 16, 16, 255, 255, 255, 200);
+    for (const char* sheet : {"play.plist", "persons.plist"})
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
     Scene* scene = buildPlayFrame(dir);
+    addShop(scene);
     host.runScene(scene);
     host.frame(0);
     frame->drawFrame();  // uploads and glyph rasterising happen once, here
@@ -129,6 +164,7 @@ void BM_PlayFrame(benchmark::State& state) {
     Renderer& renderer = frame->renderer();
     Rect view(Vec2::ZERO, Size(768, 1136));
     for (auto _ : state) {
+        host.frame(1.0 / 60);
         renderer.beginFrame(frame->width(), frame->height(), view, Color4B(0, 0, 0, 255));
         renderer.drawTree(scene);
         renderer.endFrame();

@@ -235,4 +235,8 @@ void Box::initCandyValue() {
             isTargeted(candy->getCandyType()))
             candy->setCandyAdd(candy->getCandyAdd() + 1);
     }
+    // The first settle check: it starts the hint timer, or shuffles a board
+    // that was built without a move.
+    stopTipsTimer();
+    haveMore();
 }

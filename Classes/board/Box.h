@@ -78,6 +78,15 @@ public:
     // board is free again); otherwise the move runs by itself and the screen
     // hears of it (BoxScene::onSwapAccepted).
     bool trySwap(MyTile* a, MyTile* b);
+    // The same in steps, for a screen that animates the exchange: whether
+    // the board takes a swap of these cells now; the start of one (the hint
+    // stops); then, with the pieces already traded, the analysis: true runs
+    // the move and tells the screen. False leaves the board locked: the
+    // screen trades the pieces back and calls finishRefusedSwap.
+    bool canSwap(MyTile* a, MyTile* b) const;
+    void beginSwap();
+    bool acceptTradedSwap(MyTile* a, MyTile* b);
+    void finishRefusedSwap();
     // The pieces of a and b have been exchanged. True when the swap clears
     // something; the move's chain then runs on its own. False leaves the
     // board locked for the caller to swap back and unlock.

@@ -67,38 +67,64 @@ void Box::newUnlock(const std::string& name) {
         log("Box: \"%s\" unlocked a board nobody had locked", name.c_str());
         _lockCount = 0;
     }
-    if (_lockCount == 0)
+    if (_lockCount == 0) {
         unlock();
+        // The clock of a timed level can run out while the board waits here
+        // after a settled move; nothing else would look at the last move.
+        if (_gameState == GameStateLastMove && !_fallCheckRunning) {
+            stopTipsTimer();
+            haveMore();
+        }
+    }
 }
 
 bool Box::isIdle() const { return !_isLocked && _lockCount == 0 && !_fallCheckRunning; }
 
 // --- the swap ---------------------------------------------------------------------
 
-bool Box::trySwap(MyTile* a, MyTile* b) {
+bool Box::canSwap(MyTile* a, MyTile* b) const {
     if (_isLocked || _gameState != GameStatePlaying || !a || !b || !a->isNearTile(b))
         return false;
     for (const MyTile* tile : {a, b})
         if (!tile->hasPiece() || tile->getObstructType() != ObstructNone)
             return false;
+    return true;
+}
+
+void Box::beginSwap() {
     DataManager::getInstance()->setRoundNum(1);
     stopTipsTimer();
+}
 
+bool Box::trySwap(MyTile* a, MyTile* b) {
+    if (!canSwap(a, b))
+        return false;
+    beginSwap();
     auto exchange = [this, a, b] {
         a->trade(b);
         a->getCandy()->setPosition(convertToPosition(a->getX(), a->getY()));
         b->getCandy()->setPosition(convertToPosition(b->getX(), b->getY()));
     };
     exchange();
-    if (!analyzeMatched(a, b)) {
+    if (!acceptTradedSwap(a, b)) {
         exchange();
-        // Without a move the shuffle (or the lost level) keeps the board.
-        if (isHaveAnyMatched())
-            unlock();
+        finishRefusedSwap();
         return false;
     }
+    return true;
+}
+
+bool Box::acceptTradedSwap(MyTile* a, MyTile* b) {
+    if (!analyzeMatched(a, b))
+        return false;
     afterSwapAccepted();
     return true;
+}
+
+void Box::finishRefusedSwap() {
+    // Without a move the shuffle (or the lost level) keeps the board.
+    if (isHaveAnyMatched())
+        unlock();
 }
 
 void Box::afterSwapAccepted() {

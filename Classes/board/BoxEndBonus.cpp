@@ -11,6 +11,7 @@
 #include "board/BoxScene.h"
 #include "board/Candy.h"
 #include "board/MyTile.h"
+#include "elements/BoxEffectPart.h"
 #include "elements/Obstruct.h"
 #include "platform/ActionInstant.h"
 #include "platform/ActionInterval.h"
@@ -107,9 +108,9 @@ void BoxEndPart::crazyMode(float) {
         return;
     }
 
-    // The customers' run across the screen belongs to the customers, who do
-    // not walk on the board's screen yet.
-    log("BoxEndPart: the moves are used up; the customers' run is not shown");
+    // The moves are used up: the shop's characters run across the screen.
+    if (BoxEffectPart* effects = _box->getEffectPart())
+        effects->addPersonsRunEffect();
     if (!_batch.empty()) {
         startBatch();
         return;

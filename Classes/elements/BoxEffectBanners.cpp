@@ -89,8 +89,7 @@ float BoxEffectPart::addCrushTimeEffect() {
 }
 
 void BoxEffectPart::newAddPassedEffect() {
-    // The customers' run across the screen comes first here once the
-    // customers walk on this screen.
+    addPersonsRunEffect();
     addPassedBanner();
     addPassedGlow();
     addFireworks();

@@ -1,10 +1,13 @@
 // How the board comes onto the screen at the start of a level.
+#include "board/BoardGeometry.h"
 #include "board/Box.h"
 #include "board/Candy.h"
 #include "elements/BoxEffectPart.h"
+#include "elements/Person.h"
 #include "platform/ActionEase.h"
 #include "platform/ActionInterval.h"
 #include "platform/Director.h"
+#include "platform/Log.h"
 #include "platform/Random.h"
 
 using namespace engine;
@@ -50,12 +53,52 @@ BoxEffectPart::ComeChoice BoxEffectPart::chooseComeType() const {
 void BoxEffectPart::addComeEffect(Sprite* boxBg, ComeType& comeType, const std::vector<RefPtr<Node>>& decorations) {
     if (!_box || !boxBg)
         return;
-    // A pulled entry (chooseComeType) needs a customer on the screen to do
-    // the pulling; until the customers walk on this screen every board
-    // slides in by itself.
-    comeType = ComeSlide;
+    const ComeChoice choice = chooseComeType();
+    if (choice.type == ComePulled && addPullEffect(boxBg, choice.side, decorations)) {
+        comeType = ComePulled;
+    } else {
+        comeType = ComeSlide;
+        addSlideEffect(boxBg, decorations);
+    }
     _box->setComeType(comeType);
-    addSlideEffect(boxBg, decorations);
+}
+
+bool BoxEffectPart::addPullEffect(Sprite* boxBg, ComeSide side, const std::vector<RefPtr<Node>>& decorations) {
+    Node* parent = boxBg->getParent();
+    Person* puller = parent ? Person::create() : nullptr;
+    if (!puller) {
+        log("BoxEffectPart: nobody to pull the board in; it slides in instead");
+        return false;
+    }
+    const float visibleWidth = Director::getInstance()->getVisibleSize().width;
+    const float halfWidth = float(_box->getWidth()) * BoardGeometry::kCellSize / 2;
+    const float halfHeight = float(_box->getHeight()) * BoardGeometry::kCellSize / 2;
+    puller->setName(kPullerName);
+    puller->changeSkin(1 + int(Random::next32() % 5), true);
+    const bool fromLeft = side == ComeSideLeft;
+    // The customer holds the board by the edge that trails behind it.
+    const Vec2 grip = fromLeft ? Vec2(kPullerReach + halfWidth, kPullerLift - halfHeight)
+                               : Vec2(-kPullerReach - halfWidth, kPullerLift - halfHeight);
+    puller->setPosition(boxBg->getPosition() + grip);
+    parent->addChild(puller, kPullerDepth);
+    // From the left everything first waits beyond the left edge; then the
+    // customer pulls and the board and its decorations travel with it.
+    const float jump = fromLeft ? -2 * visibleWidth : 0;
+    const float travel = fromLeft ? visibleWidth : -visibleWidth;
+    if (fromLeft)
+        puller->turnAround();
+    puller->setPositionX(puller->getPositionX() + jump);
+    const float seconds = puller->pull(travel);
+    auto travelWithIt = [jump, travel, seconds](Node* node) {
+        node->setPositionX(node->getPositionX() + jump);
+        node->runAction(MoveBy::create(seconds, Vec2(travel, 0)));
+    };
+    travelWithIt(boxBg);
+    for (const RefPtr<Node>& decoration : decorations)
+        if (decoration)
+            travelWithIt(decoration.get());
+    _box->setComeEffectDelay(seconds);
+    return true;
 }
 
 void BoxEffectPart::addSlideEffect(Sprite* boxBg, const std::vector<RefPtr<Node>>& decorations) {

@@ -41,6 +41,15 @@ public:
     // A board this tall or taller may have holes on its sides that a
     // customer could not hold on to.
     static constexpr int kSolidCheckMinHeight = 6;
+    // The customer who pulls the board in stands this far beyond the board's
+    // edge and this high above its bottom, as if holding on to it.
+    static constexpr float kPullerReach = 55;
+    static constexpr float kPullerLift = 103.5f;
+    static constexpr int kPullerDepth = 13;
+    static constexpr const char* kPullerName = "puller";
+    // The runners at the end of a level: two rows of three.
+    static constexpr int kRunnerDepth = 14;
+    static constexpr const char* kRunnerName = "runner";
 
     static BoxEffectPart* create(Box* box);
     bool init(Box* box);
@@ -71,7 +80,12 @@ public:
     void addTimeBombEffect(Candy* candy);
     // A gingerbread man got away: it stands above the board, smiling.
     void addGingerbreadEffect(Candy* candy);
-    // The well-done banner, the glow behind it and ten fireworks.
+    // The six characters run across the screen in two rows, once per board
+    // (the bonus and the passed effect both ask for it).
+    void addPersonsRunEffect();
+    bool getPersonsRan() const { return _personsRan; }
+    // The runners, then the well-done banner, the glow behind it and ten
+    // fireworks.
     void newAddPassedEffect();
     // After `delay`, one firework burst of `fileName` at `point` (world).
     void onPassedEffect(const std::string& fileName, float delay, const engine::Vec2& point);
@@ -85,9 +99,13 @@ public:
 private:
     engine::Node* layer() const;
     bool sideSolid(int column) const;
+    // A customer pulls the board in from `side`; false when no customer can
+    // be made (the board then slides in).
+    bool addPullEffect(engine::Sprite* boxBg, ComeSide side, const std::vector<engine::RefPtr<engine::Node>>& decorations);
     void addSlideEffect(engine::Sprite* boxBg, const std::vector<engine::RefPtr<engine::Node>>& decorations);
     void addPassedBanner();
     void addPassedGlow();
     void addFireworks();
 
+    bool _personsRan = false;
 };

@@ -195,7 +195,7 @@ private:
 
 } // namespace
 
-std::optional<ValueMap> PlistReader::parse(const uint8_t* data, size_t size, std::string& error) {
+std::optional<Value> PlistReader::parseValue(const uint8_t* data, size_t size, std::string& error) {
     if (!data || size == 0) {
         error = "property list is empty";
         return std::nullopt;
@@ -215,20 +215,26 @@ std::optional<ValueMap> PlistReader::parse(const uint8_t* data, size_t size, std
         error = "not a property list (neither XML nor binary form could be read)";
         return std::nullopt;
     }
-    if (plist_get_node_type(root.get()) != PLIST_DICT) {
-        error = "property list top value is not a dictionary";
-        return std::nullopt;
-    }
     Converter converter;
     Value top;
     if (!converter.convert(root.get(), top, 0)) {
         error = converter.error;
         return std::nullopt;
     }
-    return std::move(top.asValueMap());
+    return top;
 }
 
-std::optional<ValueMap> PlistReader::readFile(const std::string& nameOrPath, std::string& error) {
+std::optional<ValueMap> PlistReader::parse(const uint8_t* data, size_t size, std::string& error) {
+    auto top = parseValue(data, size, error);
+    if (!top) return std::nullopt;
+    if (top->getType() != Value::Type::Map) {
+        error = "property list top value is not a dictionary";
+        return std::nullopt;
+    }
+    return std::move(top->asValueMap());
+}
+
+std::optional<Value> PlistReader::readValueFile(const std::string& nameOrPath, std::string& error) {
     FileUtils* files = FileUtils::getInstance();
     std::string path = files->fullPathForFilename(nameOrPath);
     if (path.empty()) {
@@ -241,12 +247,22 @@ std::optional<ValueMap> PlistReader::readFile(const std::string& nameOrPath, std
         return std::nullopt;
     }
     std::string why;
-    auto map = parse(bytes->data(), bytes->size(), why);
-    if (!map) {
+    auto top = parseValue(bytes->data(), bytes->size(), why);
+    if (!top) {
         error = nameOrPath + ": " + why;
         return std::nullopt;
     }
-    return map;
+    return top;
+}
+
+std::optional<ValueMap> PlistReader::readFile(const std::string& nameOrPath, std::string& error) {
+    auto top = readValueFile(nameOrPath, error);
+    if (!top) return std::nullopt;
+    if (top->getType() != Value::Type::Map) {
+        error = nameOrPath + ": property list top value is not a dictionary";
+        return std::nullopt;
+    }
+    return std::move(top->asValueMap());
 }
 
 } // namespace engine

@@ -21,6 +21,10 @@ public:
     static std::optional<ValueMap> parse(const uint8_t* data, size_t size, std::string& error);
     // Resolves `nameOrPath` through FileUtils; the error names the file.
     static std::optional<ValueMap> readFile(const std::string& nameOrPath, std::string& error);
+    // The same for a list whose top value may be of any kind (the map
+    // layout is an array).
+    static std::optional<Value> parseValue(const uint8_t* data, size_t size, std::string& error);
+    static std::optional<Value> readValueFile(const std::string& nameOrPath, std::string& error);
 };
 
 } // namespace engine

@@ -1,9 +1,12 @@
 // match3_desktop: the game in a portrait window.
 //
 //   match3_desktop [--scale S] [--screenshot-after SECONDS] [--screenshot PATH]
-//                  [--quit-after SECONDS] [--album-picture PATH]
+//                  [--quit-after SECONDS] [--album-picture PATH] [--pretend-videos]
+//                  [--level N]
+#include "desktop/DesktopBridge.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/photo/DesktopPhotoService.h"
+#include "meta/AppLifecycle.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,12 +16,14 @@ namespace {
 
 void usage() {
     std::puts("usage: match3_desktop [--scale S] [--screenshot-after SECONDS] [--screenshot PATH]"
-              " [--quit-after SECONDS] [--album-picture PATH]");
+              " [--quit-after SECONDS] [--album-picture PATH] [--pretend-videos] [--level N]");
     std::puts("  --scale S               window pixels per design point (default: fit the screen)");
     std::puts("  --screenshot-after T    write a screenshot T seconds after the start");
     std::puts("  --screenshot PATH       where that screenshot goes (default match3-screenshot.png)");
     std::puts("  --quit-after T          close the window after T seconds");
     std::puts("  --album-picture PATH    the photo album always answers with this picture");
+    std::puts("  --pretend-videos        reward videos \"play\" and count as watched after 2 s");
+    std::puts("  --level N               open level N at once (for testers; takes no life)");
     std::puts("keys: Esc/Backspace = back, F12 = screenshot, Ctrl + drag = pinch");
 }
 
@@ -59,6 +64,8 @@ bool parse(int argc, char** argv, desktop::DesktopOptions& out) {
             }
             out.screenshotPath = argv[++i];
             if (out.screenshotAfter < 0) out.screenshotAfter = 2;
+        } else if (arg == "--pretend-videos") {
+            desktop::DesktopBridge::setPretendVideos(true);
         } else if (arg == "--quit-after") {
             if (!number("--quit-after", value) || value < 0) return false;
             out.quitAfter = value;
@@ -68,6 +75,9 @@ bool parse(int argc, char** argv, desktop::DesktopOptions& out) {
                 return false;
             }
             desktop::DesktopPhotoService::instance().setScriptedAlbumPicture(argv[++i]);
+        } else if (arg == "--level") {
+            if (!number("--level", value) || value < 1) return false;
+            setLaunchLevel(unsigned(value));
         } else {
             std::fprintf(stderr, "unknown option %s\n", arg.c_str());
             usage();

@@ -1,6 +1,7 @@
 // The end-of-level bonus: moves left become bombs one by one and go off in
 // batches, with the board refilled between batches.
 #include "EndFixture.h"
+#include "elements/BoxEffectPart.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ TEST_F(BonusTest, BatchesFollowTheMovesLeftAndTheBoardRefillsBetweenThem) {
         EXPECT_EQ(scene->movesLeft, 0);
         EXPECT_EQ(box->getGameState(), GameStateSettling);
         EXPECT_EQ(bonusConversions(), c.moves);
+        EXPECT_TRUE(box->getEffectPart()->getPersonsRan()) << "the characters run once the moves are used up";
         box->removeFromParent();
     }
 }

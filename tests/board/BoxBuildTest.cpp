@@ -304,11 +304,17 @@ TEST_F(BoxBuildTest, CandyValueMarksTargetTreatsOnGrass) {
     Box* box = buildBox(makeLevel(3, 1, {{"tile_type", "[[2,2,4]]"}, {"tile_jelly", "[[4,0,4]]"}}));
     ASSERT_NE(box, nullptr);
     DataManager::getInstance()->setCandyTarget({engine::ValueMap{{"candyType", 2}, {"candyNum", 5}}});
+    // The first settle check that follows may shuffle this moveless board,
+    // so the pieces are followed rather than their cells.
+    Candy* onGrass = box->getTile(0, 0)->getCandy();
+    Candy* plain = box->getTile(1, 0)->getCandy();
+    Candy* other = box->getTile(2, 0)->getCandy();
     box->initCandyValue();
-    EXPECT_EQ(box->getTile(0, 0)->getCandy()->getCandyAdd(), 1);
-    EXPECT_TRUE(box->getTile(0, 0)->getCandy()->getValueBoard()->isVisible());
-    EXPECT_EQ(box->getTile(1, 0)->getCandy()->getCandyAdd(), 0);  // no grass
-    EXPECT_EQ(box->getTile(2, 0)->getCandy()->getCandyAdd(), 0);  // not a target
+    EXPECT_EQ(onGrass->getCandyAdd(), 1);
+    EXPECT_TRUE(onGrass->getValueBoard()->isVisible());
+    EXPECT_EQ(plain->getCandyAdd(), 0);  // no grass
+    EXPECT_EQ(other->getCandyAdd(), 0);  // not a target
+    EXPECT_TRUE(box->getIsLocked()) << "the first settle check holds the board";
 }
 
 TEST_F(BoxBuildTest, BackgroundFramesCellsAndHoles) {

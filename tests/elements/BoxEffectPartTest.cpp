@@ -5,6 +5,7 @@
 
 #include "board/BoardFixture.h"
 #include "elements/BoxEffectPart.h"
+#include "elements/Person.h"
 #include "platform/LayerColor.h"
 #include "platform/ParticleSystem.h"
 
@@ -209,6 +210,69 @@ TEST_F(BoxEffectPartTest, SlidingEntryPopsThePiecesInColumnByColumn) {
     }
 }
 
+struct PullCase {
+    const char* name;
+    std::vector<std::string> rows;  // top row first; an exit marker in the bottom row
+    BoxEffectPart::ComeSide side;
+};
+
+void PrintTo(const PullCase& c, std::ostream* os) { *os << c.name; }
+
+class PulledEntryTest : public BoxEffectPartTest, public ::testing::WithParamInterface<PullCase> {};
+
+TEST_P(PulledEntryTest, ACustomerHoldingTheSolidEdgePullsTheBoardAndItsDecorationsIn) {
+    const PullCase& c = GetParam();
+    Box* box = buildBox(shapedLevel(c.rows));
+    ASSERT_NE(box, nullptr);
+    ASSERT_FALSE(box->getMovingDecorations().empty());
+    Node* marker = box->getMovingDecorations()[0].get();
+    const Vec2 place(box->getRect().getMidX(), box->getRect().getMidY());
+
+    EXPECT_EQ(enter(box), ComePulled);
+    EXPECT_EQ(box->getComeType(), ComePulled);
+    const float pull = 0.0961538f + (0.831f - 0.0961538f) * 5;
+    EXPECT_NEAR(box->getComeEffectDelay(), pull, 1e-4);
+    auto* puller = dynamic_cast<Person*>(childNamed(scene, BoxEffectPart::kPullerName));
+    ASSERT_NE(puller, nullptr);
+    engine::RefPtr<Person> keep(puller);
+    EXPECT_EQ(puller->getLocalZOrder(), 13);
+    EXPECT_GE(puller->getPersonNumber(), 1);
+    EXPECT_LE(puller->getPersonNumber(), 5);
+    const bool fromLeft = c.side == BoxEffectPart::ComeSideLeft;
+    EXPECT_EQ(puller->getScaleX() < 0, fromLeft) << "turned round to pull to the right";
+    const float halfW = box->getWidth() * 69 / 2.0f, halfH = box->getHeight() * 69 / 2.0f;
+    const Vec2 grip = fromLeft ? Vec2(55 + halfW, 103.5f - halfH) : Vec2(-55 - halfW, 103.5f - halfH);
+    // It starts a screen's width off the side it comes from, holding on.
+    const float startX = fromLeft ? place.x - kVw : place.x + kVw;
+    EXPECT_NEAR(box->getBoxBg()->getPositionX(), startX, 1e-3);
+    // The marker keeps its place on the board all the way.
+    const float markerOnBoard = marker->getPositionX() - startX;
+    expectNear(puller->getPosition(), box->getBoxBg()->getPosition() + grip, 1e-3f, "holds the edge");
+    for (const auto& tile : box->getContent())
+        if (Candy* candy = tile->getCandy()) {
+            EXPECT_EQ(candy->getOpacity(), 255) << "the pieces ride in on the board";
+        }
+
+    host->advance(pull / 2);
+    expectNear(puller->getPosition(), box->getBoxBg()->getPosition() + grip, 1e-2f, "still holding half way");
+    host->advance(pull / 2);
+    expectNear(box->getBoxBg()->getPosition(), place, 1e-2f, "the board at its place");
+    EXPECT_NEAR(marker->getPositionX(), place.x + markerOnBoard, 1e-2);
+    host->advance(1.7);
+    EXPECT_EQ(puller->getParent(), scene);
+    host->advance(0.2);
+    EXPECT_EQ(puller->getParent(), nullptr) << "the customer goes once the board is in";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, PulledEntryTest,
+    ::testing::Values(
+        // Held at its right edge, so pulled in from the left of the screen.
+        PullCase{"hole on the left", {"1111", "1111", "0111", "1111", "1111", "1111", "1E11"},
+                 BoxEffectPart::ComeSideLeft},
+        PullCase{"gap on the right", {"1111", "1111", "1111", "1111", "111A", "1111", "1E11"},
+                 BoxEffectPart::ComeSideRight}));
+
 // --- crush time ------------------------------------------------------------------
 
 TEST_F(BoxEffectPartTest, CrushTimeBannerFliesInRestsAndIsGoneWithinItsThreeSeconds) {
@@ -407,6 +471,51 @@ TEST_F(BoxEffectPartTest, TenFireworksRiseAndBurstOnTime) {
     host->advance(4);
     EXPECT_EQ(particlesOf(effects(box), "FireworkFly.plist").size(), 10u);
     EXPECT_TRUE(particlesOf(scene, "passedEffect1.plist").empty());
+}
+
+// --- the customers' run --------------------------------------------------------------------
+
+TEST_F(BoxEffectPartTest, SixCharactersRunAcrossInTwoRowsOncePerBoard) {
+    Box* box = buildBox(makeLevel(5, 5));
+    ASSERT_NE(box, nullptr);
+    host->audio().clear();
+    auto runners = [&] {
+        std::vector<Person*> found;
+        for (Person* person : childrenOf<Person>(scene))
+            if (person->getName() == BoxEffectPart::kRunnerName)
+                found.push_back(person);
+        return found;
+    };
+    // The passed effect starts with the run; the bonus asking again changes nothing.
+    effects(box)->newAddPassedEffect();
+    effects(box)->addPersonsRunEffect();
+    EXPECT_TRUE(effects(box)->getPersonsRan());
+    std::vector<Person*> all = runners();
+    ASSERT_EQ(all.size(), 6u);
+    std::vector<int> skins;
+    int rightwards = 0;
+    for (Person* runner : all) {
+        skins.push_back(runner->getPersonNumber());
+        EXPECT_EQ(runner->getLocalZOrder(), 14);
+        const bool toTheRight = runner->getScaleX() < 0;
+        rightwards += toTheRight;
+        EXPECT_NEAR(runner->getPositionX(), toTheRight ? -0.15f * kVw : 1.15f * kVw, 1e-3);
+        const float y = runner->getPositionY() / kVh;
+        EXPECT_TRUE(std::fabs(y - 0.27f) < 1e-4 || std::fabs(y - 0.19f) < 1e-4 || std::fabs(y - 0.11f) < 1e-4) << y;
+    }
+    std::sort(skins.begin(), skins.end());
+    EXPECT_EQ(skins, (std::vector<int>{0, 1, 2, 3, 4, 5})) << "the cook and every customer, once each";
+    EXPECT_EQ(rightwards, 3);
+
+    // Runner 2 of the first row waits 1.8 s; the rest are under way by then.
+    host->advance(1.7);
+    int started = 0;
+    for (Person* runner : all)
+        started += std::fabs(runner->getPositionX() - (runner->getScaleX() < 0 ? -0.15f : 1.15f) * kVw) > 1;
+    EXPECT_EQ(started, 5);
+    host->advance(6.0 - 1.7);  // the last sets off at 1.8 s and runs at most 4 s
+    EXPECT_TRUE(runners().empty());
+    EXPECT_GE(host->audio().effectsPlayed().size(), 6u * 5) << "footsteps";
 }
 
 } // namespace

@@ -21,6 +21,7 @@ TEST(LevelBot, NeedsTheTools) { GTEST_SKIP() << "the level bot is built with MAT
 #include "board/MatchFixture.h"
 #include "board/LevelFile.h"
 #include "platform/Random.h"
+#include "play/LevelTargets.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -264,11 +265,11 @@ TEST_F(LevelBotPlayer, TargetsAreCappedAtWhatTheLevelPlaces) {
                             {"kind":1,"type":0,"num":50,"order":0}])"}});
     LevelLoad load = LevelFile::parse(level, "capped.txt");
     ASSERT_TRUE(load.ok()) << load.error;
-    EXPECT_EQ(BotScene::levelObjectCount(*load.config, KindCover, 1), 6);
-    EXPECT_EQ(BotScene::levelObjectCount(*load.config, KindObstacle, ObstructChocolate0), 6);
-    EXPECT_EQ(BotScene::levelObjectCount(*load.config, KindObstacle, ObstructColorIce), 1);
-    EXPECT_EQ(BotScene::levelObjectCount(*load.config, KindTreat, CandyRed), -1);
-    EXPECT_EQ(BotScene::coverGoal(*load.config), 3);
+    EXPECT_EQ(LevelTargets::getLevelObjectNum(*load.config, KindCover, 1), 6);
+    EXPECT_EQ(LevelTargets::getLevelObjectNum(*load.config, KindObstacle, ObstructChocolate0), 6);
+    EXPECT_EQ(LevelTargets::getLevelObjectNum(*load.config, KindObstacle, ObstructColorIce), 1);
+    EXPECT_EQ(LevelTargets::getLevelObjectNum(*load.config, KindTreat, CandyRed), 0);
+    EXPECT_EQ(LevelTargets::coverGoal(*load.config), 3);
 
     BotScene* bot = BotScene::create();
     bot->startLevel(*load.config, 60);

@@ -2,20 +2,22 @@
 // happened. Without --screenshot it plays a small scene of moving pieces,
 // which exercises timers, actions, call-backs, touches and a fade between
 // scenes. With --screenshot it launches the game as the desktop host does,
-// runs it for the given seconds and writes the last frame as a PNG.
+// runs it for the given seconds and writes the last frame as a PNG. With
+// --level N the launch opens that level's play scene directly.
 //
 // --record FILE launches the game the same way and writes the session to
 // FILE; --replay FILE plays a recorded session back (from either host), at
 // the recorded pace or as fast as the machine allows (--replay-speed max),
 // checks its state checksums and can write screenshots at chosen frames.
 //
-//   match3_headless [--seconds N] [--step S] [--seed K] [--screenshot PATH]
+//   match3_headless [--seconds N] [--step S] [--seed K] [--screenshot PATH] [--level N]
 //                   [--record FILE]
 //   match3_headless --replay FILE [--replay-speed max|F] [--screenshot PATH]
 //                   [--screenshot-at FRAME,FRAME...]
 #include "headless/HeadlessHost.h"
 #include "meta/AppLifecycle.h"
 #include "meta/GameStateChecksum.h"
+#include "meta/SessionStart.h"
 
 #include "platform/ActionInstant.h"
 #include "platform/ActionInterval.h"
@@ -48,10 +50,12 @@ struct Options {
     // Times real time; 0: as fast as the machine allows.
     double replaySpeed = 1;
     std::set<uint64_t> screenshotFrames;
+    unsigned level = 0;
 };
 
 void usage() {
-    std::puts("usage: match3_headless [--seconds N] [--step S] [--seed K] [--screenshot PATH] [--record FILE]");
+    std::puts("usage: match3_headless [--seconds N] [--step S] [--seed K] [--screenshot PATH] [--level N]"
+              " [--record FILE]");
     std::puts("       match3_headless --replay FILE [--replay-speed max|F] [--screenshot PATH]"
               " [--screenshot-at FRAME,...]");
     std::puts("  --record FILE          launch the game and write the session to FILE");
@@ -126,6 +130,10 @@ bool parse(int argc, char** argv, Options& out) {
                 std::fprintf(stderr, "--replay-speed needs max or a factor above 0, not \"%s\"\n", v);
                 return false;
             }
+        } else if (arg == "--level") {
+            const char* v = value("--level");
+            if (!v) return false;
+            out.level = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
         } else if (arg == "--screenshot-at") {
             const char* v = value("--screenshot-at");
             if (!v || !parseFrames(v, out.screenshotFrames)) return false;
@@ -183,6 +191,10 @@ int launchAndScreenshot(HeadlessHost& host, const Options& options) {
     host.setLifecycleHandlers(appDidFinishLaunching, appDidEnterBackground, appWillEnterForeground);
     host.launch();
     host.advance(options.seconds);
+    if (options.screenshot.empty()) {
+        std::printf("headless session: %.2f s of level %u\n", host.elapsed(), options.level);
+        return 0;
+    }
     if (!host.screenshot(options.screenshot)) {
         std::printf("could not write %s (see the log above)\n", options.screenshot.c_str());
         return 1;
@@ -208,7 +220,9 @@ int recordSession(const Options& options) {
     HeadlessHost host(hostOptions);
     host.setStep(options.step);
     host.setLifecycleHandlers(appDidFinishLaunching, appDidEnterBackground, appWillEnterForeground);
-    SessionRecorder recorder(options.record, GameStateChecksum::compute, {options.seed, "launch", 30});
+    setLaunchLevel(options.level);
+    SessionRecorder recorder(options.record, GameStateChecksum::compute,
+                             {options.seed, SessionStart::describe(options.level), 30});
     std::string error;
     if (!recorder.start(error)) {
         std::fprintf(stderr, "match3_headless: %s\n", error.c_str());
@@ -243,9 +257,13 @@ int replaySession(const Options& options) {
     hostOptions.pictures = !options.screenshot.empty();
     HeadlessHost host(hostOptions);
     host.setLifecycleHandlers(appDidFinishLaunching, appDidEnterBackground, appWillEnterForeground);
-    if (header.start != "launch")
-        std::fprintf(stderr, "match3_headless: %s starts with \"%s\", not with a launch; replaying it as one\n",
+    std::optional<unsigned> level = SessionStart::level(header.start);
+    if (!level) {
+        std::fprintf(stderr, "match3_headless: %s starts with \"%s\", which this host cannot start\n",
                      options.replay.c_str(), header.start.c_str());
+        return 1;
+    }
+    setLaunchLevel(*level);
     if (!replay.begin(host, GameStateChecksum::compute, error)) {
         std::fprintf(stderr, "match3_headless: %s\n", error.c_str());
         return 1;
@@ -294,7 +312,8 @@ int main(int argc, char** argv) {
     hostOptions.pictures = !options.screenshot.empty();
     HeadlessHost host(hostOptions);
     host.setStep(options.step);
-    if (!options.screenshot.empty()) return launchAndScreenshot(host, options);
+    setLaunchLevel(options.level);
+    if (!options.screenshot.empty() || options.level) return launchAndScreenshot(host, options);
 
     Scene* scene = Scene::create();
     BoardLayer* board = BoardLayer::create();

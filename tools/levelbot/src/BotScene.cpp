@@ -9,6 +9,7 @@
 #include "meta/DataManager.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Singletons.h"
+#include "play/LevelTargets.h"
 
 using namespace engine;
 
@@ -17,12 +18,6 @@ constexpr const char* kClockKey = "levelbot.clock";
 
 bool isTimedMode(int mode) { return mode == 2 || mode == 4; }
 
-// The targets that cannot ask for more than the level places.
-bool isCappedTarget(int kind, int type, bool adjacentClearDropsIn) {
-    return (kind == KindCover && type == 1) ||
-           (kind == KindObstacle && (type == ObstructCage || type == ObstructColorIce || type == ObstructChocolate0)) ||
-           (kind == KindTreat && type == CandyAdjacentClear && !adjacentClearDropsIn);
-}
 } // namespace
 
 BotScene::~BotScene() {
@@ -31,43 +26,7 @@ BotScene::~BotScene() {
 }
 
 void BotScene::startLevel(const ValueMap& level, float timeLimit) {
-    DataManager* data = DataManager::getInstance();
-    ValueVector targets;
-    ValueVector gathered;
-    if (const ValueVector* list = findVector(level, LevelFile::kLevelTarget)) {
-        for (const Value& value : *list) {
-            if (!value.isMap())
-                continue;
-            const ValueMap& target = value.asValueMap();
-            targets.push_back(target);
-            gathered.push_back(ValueMap{{"order", findInt(target, "order")},
-                                        {"kind", findInt(target, "kind")},
-                                        {"type", findInt(target, "type")},
-                                        {"num", 0}});
-        }
-    }
-    data->setLevelTarget(targets);
-    data->setLevelGather(gathered);
-
-    const std::vector<int> drops = LevelFile::intArray(level, LevelFile::kTypeOfDrop);
-    const bool adjacentClearDropsIn = std::find(drops.begin(), drops.end(), int(CandyAdjacentClear)) != drops.end();
-    for (const LevelTarget& target : LevelFile::targets(level)) {
-        if (target.order != 0 || !isCappedTarget(target.kind, target.type, adjacentClearDropsIn))
-            continue;
-        const int placed = levelObjectCount(level, target.kind, target.type);
-        if (placed >= 0 && placed < target.num)
-            data->setLevelTargetNum(0, target.kind, target.type, placed);
-    }
-
-    const std::array<int, 3> stars = LevelFile::scoreThresholds(level);
-    data->setTargetScore(LevelStatePassed, stars[0]);
-    data->setTargetScore(LevelStateGood, stars[1]);
-    data->setTargetScore(LevelStatePerfect, stars[2]);
-    data->setCurLevelScore(0);
-    data->setCurOrder(1);
-    data->setCurJerryGoal(unsigned(coverGoal(level)));
-    data->setCurJerryClear(0);
-    data->setRoundNum(1);
+    LevelTargets::startLevelRecord(level);
 
     _timed = isTimedMode(LevelFile::gameMode(level));
     _movesLeft = LevelFile::limit(level);
@@ -97,17 +56,9 @@ void BotScene::attachBox(Box* box) { _box = box; }
 
 void BotScene::onCollection(int kind, int type) {
     ++_collections;
-    DataManager* data = DataManager::getInstance();
-    // A goal-board target counts first; otherwise it must be food of the
-    // customer being served now.
-    int order = -1;
-    if (data->getLevelTargetNum(0, kind, type) >= 0)
-        order = 0;
-    else if (data->getLevelTargetNum(data->getCurOrder(), kind, type) >= 0)
-        order = data->getCurOrder();
-    if (order < 0)
+    if (LevelTargets::countCollection(kind, type) < 0)
         return;
-    data->setLevelGather(order, kind, type, std::max(0, data->getLevelGatherNum(order, kind, type)) + 1);
+    DataManager* data = DataManager::getInstance();
     if (_box && !_box->getIsTargetComplete() && data->checkAllCollectComplete()) {
         _box->setIsTargetComplete(true);
         _movesLeftAtTarget = _timed ? int(_timeLeft) : _movesLeft - (_swapPending ? 1 : 0);
@@ -168,45 +119,4 @@ void BotScene::onClockTick() {
         _box->stopTipsTimer();
         _box->haveMore();
     }
-}
-
-int BotScene::coverGoal(const ValueMap& level) {
-    int cells = 0;
-    const int width = LevelFile::boxWidth(level), height = LevelFile::boxHeight(level);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const int cover = LevelFile::gridValue(level, LevelFile::kTileJelly, x, y);
-            cells += cover >= CoverIce && cover <= CoverIceThrice ? 1 : 0;
-        }
-    return cells;
-}
-
-int BotScene::levelObjectCount(const ValueMap& level, int kind, int type) {
-    const bool covers = kind == KindCover && type == 1;
-    const bool cages = kind == KindObstacle && type == ObstructCage;
-    const bool colorIce = kind == KindObstacle && type == ObstructColorIce;
-    const bool chocolate = kind == KindObstacle && type == ObstructChocolate0;
-    const bool adjacentClear = kind == KindTreat && type == CandyAdjacentClear;
-    if (!covers && !cages && !colorIce && !chocolate && !adjacentClear)
-        return -1;
-    int count = 0;
-    const int width = LevelFile::boxWidth(level), height = LevelFile::boxHeight(level);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int cover = LevelFile::gridValue(level, LevelFile::kTileJelly, x, y);
-            const int lock = LevelFile::gridValue(level, LevelFile::kTileLock, x, y);
-            const bool anyColorIce = lock == ObstructColorIce || (lock >= kColoredValueBase && lock < kColoredValueBase + 10);
-            if (covers && cover >= CoverIce && cover <= CoverIceThrice)
-                count += cover;
-            if (cages && lock == ObstructCage)
-                ++count;
-            if (colorIce && anyColorIce)
-                ++count;
-            if (chocolate)
-                count += anyColorIce ? 1 : isChocolateObstruct(lock) ? lock - ObstructChocolate0 + 1 : 0;
-            if (adjacentClear && LevelFile::gridValue(level, LevelFile::kTileType, x, y) == CandyAdjacentClear)
-                ++count;
-        }
-    }
-    return count;
 }

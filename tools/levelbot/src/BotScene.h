@@ -67,12 +67,6 @@ public:
     // Every collection the board reported, counted or not.
     int getCollections() const { return _collections; }
 
-    // How many things of (kind, type) the level places, for the targets
-    // that cannot ask for more than there are; -1 for anything else.
-    static int levelObjectCount(const engine::ValueMap& level, int kind, int type);
-    // Number of cells with a cover of one to three layers.
-    static int coverGoal(const engine::ValueMap& level);
-
 private:
     void onCollection(int kind, int type);
     void onClockTick();

@@ -66,11 +66,9 @@ PlayResult LevelPlay::play(HeadlessHost& host, unsigned level, uint32_t seed, co
         return result;
     }
     scene->attachBox(box);
-    // The play scene starts the board once the level's message closes: the
+    // The play scene starts the board once the level's message closes; its
     // first settle check looks for a move (and shuffles when there is none).
     box->initCandyValue();
-    if (box->isIdle())
-        box->haveMore();
 
     const int gameMode = LevelFile::gameMode(*config);
     auto settled = [&] { return scene->isFinished() || awaitsPlayer(*scene, *box); };

@@ -155,13 +155,15 @@ void mapPiece(cairo_t* cr, double w, double h, int piece) {
     for (int i = 0; i < 3; ++i) cloud(cr, rng.range(40, w - 120), rng.range(h * 0.2, h * 0.8), rng.range(40, 60), 0.5);
     if (piece == 1) cupcakeHouse(cr, w * 0.5, h * 0.93, 170);
     // The piece above shows through the top: the lower piece covers it there.
+    // The map overlaps pieces by 16 to 18 % of their height, so the fade
+    // stays inside the top 15 %: below it, there is nothing to show through.
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
-    cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 0, h * 0.2);
+    cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 0, h * 0.15);
     cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
     cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
     cairo_set_source(cr, fade);
-    cairo_rectangle(cr, 0, 0, w, h * 0.2);
+    cairo_rectangle(cr, 0, 0, w, h * 0.15);
     cairo_fill(cr);
     cairo_pattern_destroy(fade);
     cairo_restore(cr);

@@ -1,0 +1,79 @@
+#include "meta/CommonLayer.h"
+
+#include "meta/DialogMotion.h"
+#include "meta/UIUtils.h"
+#include "platform/ActionInstant.h"
+#include "platform/ActionInterval.h"
+#include "platform/Director.h"
+#include "platform/Menu.h"
+#include "platform/Sprite.h"
+
+using namespace engine;
+
+bool CommonLayer::initCommon() {
+    if (!initWithColor(Color4B(0, 0, 0, 0))) return false;
+    _winSize = Director::getInstance()->getWinSize();
+    setTouchMode(TouchMode::OneByOne);
+    setTouchPriority(kTouchPriority);
+    setSwallowsTouches(true);
+    setTouchEnabled(true);
+    setKeypadEnabled(true);
+    initLayerBG();
+    if (!_layerBG) return false;
+    placePanel();
+    initInner();
+    if (_inOutMode == InOutModeScale) _layerBG->setScale(0);
+    moveToCenter();
+    return true;
+}
+
+Vec2 CommonLayer::centre() const { return Vec2(_winSize.width / 2, _winSize.height / 2); }
+
+void CommonLayer::initLayerBG() {
+    _layerBG = Sprite::createWithSpriteFrameName(getLayerBGSpriteFrameName());
+    addChild(_layerBG);
+}
+
+void CommonLayer::placePanel() {
+    if (_inOutMode == InOutModeScale) _layerBG->setPosition(centre());
+    else if (_inOutMode == InOutModeSlide) _layerBG->setPosition(Vec2(-_winSize.width / 2, _winSize.height / 2));
+}
+
+void CommonLayer::moveToCenter() {
+    DialogMotion::playOpenSound();
+    if (_inOutMode == InOutModeScale) _layerBG->runAction(DialogMotion::scaleIn());
+    else if (_inOutMode == InOutModeSlide) _layerBG->runAction(DialogMotion::slideIn(centre()));
+}
+
+void CommonLayer::onClose(Ref*) {
+    if (isClosing()) return;
+    DialogMotion::playClick();
+    leave(_inOutMode);
+}
+
+bool CommonLayer::leave(InOutMode how) {
+    if (!_closing.fire()) return false;
+    DialogMotion::playCloseSound();
+    if (how == InOutModeScale) {
+        _layerBG->runAction(DialogMotion::scaleOut());
+    } else if (how == InOutModeSlide) {
+        float half = _layerBG->getContentSize().width * _layerBG->getScaleX() / 2;
+        _layerBG->runAction(DialogMotion::slideOut(Vec2(_winSize.width + half, _winSize.height / 2)));
+    }
+    float fade = how == InOutModeScale ? DialogMotion::kScaleTime : DialogMotion::kFadeTime;
+    runAction(Sequence::create(FadeTo::create(DialogMotion::kFadeTime, 0), DelayTime::create(fade - DialogMotion::kFadeTime),
+                               CallFunc::create([this] { onCloseAnimEnd(); }), nullptr));
+    return true;
+}
+
+MenuItemSprite* CommonLayer::addCloseButton(Node* menuParent, int zOrder) {
+    MenuItemSprite* close =
+        UIUtils::createMenuItemSpriteCenter("level_complete_close.png", this, menu_selector(CommonLayer::onClose), true);
+    Size panel = _layerBG->getContentSize();
+    Size own = close->getContentSize();
+    close->setPosition(Vec2(panel.width - 0.75f * own.width, panel.height - 1.05f * own.height));
+    Menu* menu = Menu::createWithItem(close);
+    menu->setPosition(Vec2::ZERO);
+    menuParent->addChild(menu, zOrder);
+    return close;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The base of the game's simple modal dialogs: a transparent layer that takes
+// every touch first (priority -128, swallowed) so nothing under it reacts,
+// one panel that scales or slides in and out, and a close that runs once
+// whether it comes from the close button, a second tap during the closing
+// animation or the back key.
+//
+// A dialog derives from it, builds its content in initInner() on the panel
+// (getLayerBG()), removes itself in onCloseAnimEnd() and calls initCommon()
+// from its own init().
+#include "meta/InOutMode.h"
+#include "meta/OneShot.h"
+#include "platform/LayerColor.h"
+
+#include <string>
+
+namespace engine {
+class MenuItem;
+class MenuItemSprite;
+class Sprite;
+} // namespace engine
+
+class CommonLayer : public engine::LayerColor {
+public:
+    static constexpr int kTouchPriority = -128;
+
+    // The opening animation for the current mode, with "remind_down.mp3".
+    virtual void moveToCenter();
+    // Every close button's handler, and the back key's.
+    virtual void onClose(engine::Ref* sender);
+    // By default the panel sprite of getLayerBGSpriteFrameName().
+    virtual void initLayerBG();
+    virtual void initInner() = 0;
+    virtual void onCloseAnimEnd() = 0;
+    virtual std::string getLayerBGSpriteFrameName() = 0;
+    virtual InOutMode getInOutMode() const { return _inOutMode; }
+    virtual void setInOutMode(InOutMode mode) { _inOutMode = mode; }
+
+    engine::Sprite* getLayerBG() const { return _layerBG; }
+    bool isClosing() const { return _closing.fired(); }
+
+    bool ccTouchBegan(engine::Touch* touch, engine::Event* event) override { return true; }
+    void keyBackClicked() override { onClose(nullptr); }
+
+    // The panel's close button at its upper right corner (0.75 and 1.05 of
+    // the button's own size in from it), calling onClose.
+    engine::MenuItemSprite* addCloseButton(engine::Node* menuParent, int zOrder = 5);
+
+protected:
+    // Leaves once (later calls do nothing): "remind_up.mp3", the panel
+    // shrinks (scale mode) or slides out to the right (slide mode) while the
+    // layer fades, then onCloseAnimEnd(). false when already leaving.
+    bool leave(InOutMode how);
+    // Runs the set-up: layer, panel, content, first pose, opening.
+    bool initCommon();
+    // Where the panel rests and where mode 1 starts it.
+    engine::Vec2 centre() const;
+
+    engine::Sprite* _layerBG = nullptr;  // a child of this layer
+    engine::Size _winSize;
+
+private:
+    void placePanel();
+
+    InOutMode _inOutMode = InOutModeScale;
+    OneShot _closing;
+};

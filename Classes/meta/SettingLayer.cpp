@@ -1,0 +1,82 @@
+#include "meta/SettingLayer.h"
+
+#include "meta/DataManager.h"
+#include "meta/DialogMotion.h"
+#include "meta/PQJniUtils.h"
+#include "meta/SoundSwitches.h"
+#include "meta/TextureHelper.h"
+#include "meta/UIUtils.h"
+#include "platform/Menu.h"
+#include "platform/MenuItemToggle.h"
+#include "platform/Ref.h"
+#include "platform/Sprite.h"
+
+using namespace engine;
+
+SettingLayer* SettingLayer::create() { return createAutoreleased<SettingLayer>(); }
+
+SettingLayer::~SettingLayer() { TextureHelper::removeTextureByType(UISettingPauseQuit); }
+
+bool SettingLayer::init() {
+    TextureHelper::addTextureByType(UISettingPauseQuit);
+    setInOutMode(InOutModeScale);
+    return initCommon();
+}
+
+MenuItemToggle* SettingLayer::makeSwitch(const char* onFrame, const char* offFrame, bool on,
+                                         SEL_MenuHandler handler) {
+    MenuItemSprite* onItem = UIUtils::createMenuItemSpriteCenter(onFrame, nullptr, nullptr, true);
+    MenuItemSprite* offItem = UIUtils::createMenuItemSpriteCenter(offFrame, nullptr, nullptr, true);
+    offItem->getNormalImage()->setColor(UIUtils::kPressedGrey);
+    // The current state is the picture shown first.
+    std::vector<MenuItem*> items = on ? std::vector<MenuItem*>{onItem, offItem} : std::vector<MenuItem*>{offItem, onItem};
+    return MenuItemToggle::createWithTarget(this, handler, items);
+}
+
+void SettingLayer::initInner() {
+    Size panel = _layerBG->getContentSize();
+    Sprite* title = Sprite::createWithSpriteFrameName("setting_title.png");
+    title->setPosition(Vec2(panel.width * 0.5f, panel.height * 0.915f));
+    _layerBG->addChild(title);
+    Sprite* frame = Sprite::createWithSpriteFrameName("pause_words_frame.png");
+    frame->setPosition(Vec2(panel.width * 0.5f, panel.height * 0.55f));
+    _layerBG->addChild(frame);
+
+    DataManager* data = DataManager::getInstance();
+    float switchY = frame->getPositionY() + panel.height * 0.04f;
+    _sound = makeSwitch("pause_sound_on.png", "pause_sound_off.png", data->isSoundOn(),
+                        menu_selector(SettingLayer::onSound));
+    _sound->setPosition(Vec2(panel.width * 0.32f, switchY));
+    _music = makeSwitch("pause_music_on.png", "pause_music_off.png", data->isMusicOn(),
+                        menu_selector(SettingLayer::onMusic));
+    _music->setPosition(Vec2(panel.width * 0.68f, switchY));
+    _contact = UIUtils::createMenuItemSpriteCenter("setting_contact_us.png", this,
+                                                   menu_selector(SettingLayer::onContact), true);
+    _contact->setPosition(Vec2(panel.width * 0.5f, panel.height * 0.225f));
+
+    MenuItemSprite* close = UIUtils::createMenuItemSpriteCenter("level_complete_close.png", this,
+                                                                menu_selector(CommonLayer::onClose), true);
+    Size own = close->getContentSize();
+    close->setPosition(Vec2(panel.width - 0.85f * own.width, panel.height - 0.8f * own.height));
+
+    Menu* menu = Menu::createWithArray({_sound, _music, _contact, close});
+    menu->setPosition(Vec2::ZERO);
+    _layerBG->addChild(menu, 5);
+}
+
+void SettingLayer::onCloseAnimEnd() { removeFromParent(); }
+
+void SettingLayer::onSound(Ref*) {
+    DialogMotion::playClick();
+    SoundSwitches::toggleSound();
+}
+
+void SettingLayer::onMusic(Ref*) {
+    DialogMotion::playClick();
+    SoundSwitches::toggleMusic();
+}
+
+void SettingLayer::onContact(Ref*) {
+    DialogMotion::playClick();
+    PQJniUtils::callJava("contact");
+}

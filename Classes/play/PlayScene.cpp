@@ -1,0 +1,523 @@
+#include "play/PlayScene.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "board/BoardGeometry.h"
+#include "board/Box.h"
+#include "board/Candy.h"
+#include "board/LevelFile.h"
+#include "board/MyTile.h"
+#include "meta/DataManager.h"
+#include "meta/PQLabelAtlas.h"
+#include "meta/TextureHelper.h"
+#include "meta/UIUtils.h"
+#include "platform/ActionInstant.h"
+#include "platform/ActionInterval.h"
+#include "platform/ClippingNode.h"
+#include "platform/Director.h"
+#include "platform/Label.h"
+#include "platform/LayerColor.h"
+#include "platform/Log.h"
+#include "platform/Menu.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Random.h"
+#include "platform/RenderTexture.h"
+#include "platform/Singletons.h"
+#include "platform/VisibleScreen.h"
+#include "elements/LightRound.h"
+#include "play/OrderBubble.h"
+
+using namespace engine;
+
+namespace {
+// Room kept under the board for the item bar, which sits above the banner.
+constexpr float kItemBarHeight = 96;
+// How far the goal board tucks under the counter's bar.
+constexpr float kGoalBoardTuck = 12;
+constexpr float kPauseScale = 0.75f;
+constexpr float kPausePressedScale = 0.8f;
+constexpr int kShadowDepth = 10;
+constexpr int kCounterDepth = 11;
+constexpr int kCustomerDepth = 12;
+constexpr int kGoalBoardDepth = 13;
+constexpr int kMenuDepth = 24;
+constexpr int kEffectDepth = 19;
+constexpr int kBannerDepth = 100;
+constexpr int kLastBgDown = 7;
+constexpr const char* kClockKey = "play.clock";
+constexpr const char* kIdleKey = "play.idle";
+
+PlayDialogs& dialogs() {
+    static PlayDialogs instance;
+    return instance;
+}
+
+void playEffect(const char* file) { DataManager::getInstance()->playEffect(file); }
+} // namespace
+
+void PlayScene::setDialogs(PlayDialogs value) { dialogs() = std::move(value); }
+
+Scene* PlayScene::createScene() {
+    PlayScene* layer = PlayScene::create();
+    if (!layer) {
+        DataManager* data = DataManager::getInstance();
+        log("PlayScene: level %u cannot be played (%s)", data->getCurLevel(),
+            data->getLevelConfigError().empty() ? "its board could not be built" : data->getLevelConfigError().c_str());
+        return nullptr;
+    }
+    Scene* scene = Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+PlayScene::~PlayScene() {
+    if (_observing && Singletons::isRegistered("NotificationCenter"))
+        NotificationCenter::getInstance()->removeAllObservers(this);
+    TextureHelper::removeTextureByType(UIFruit);
+    TextureHelper::removeTextureByType(UIPersons);
+}
+
+bool PlayScene::init() {
+    if (!Layer::init())
+        return false;
+    TextureHelper::addTextureByType(UIFruit);
+    TextureHelper::addTextureByType(UIPersons);
+
+    DataManager* data = DataManager::getInstance();
+    _curLevel = int(data->getCurLevel());
+    _level = data->getCurLevelConfig();
+    if (!_level)
+        return false;
+    data->setCurOrder(1);
+    setTouchMode(TouchMode::OneByOne);
+    setTouchEnabled(true);
+    setKeypadEnabled(true);
+
+    initBackground();
+    _boxWidth = LevelFile::boxWidth(*_level);
+    _boxHeight = LevelFile::boxHeight(*_level);
+    _gameMode = LevelFile::gameMode(*_level);
+    // In the timed modes the level's limit is the clock's seconds; no move
+    // is counted there.
+    _moveLimit = isTimedMode() ? 0 : LevelFile::limit(*_level);
+    _timeLimit = isTimedMode() ? LevelFile::limit(*_level) : 0;
+    initGoalBoard();
+    initLevelTargets();
+    initLevelProgress();
+    initButtons();
+    initBoard();
+    if (!_box)
+        return false;
+    data->setCurJerryGoal(unsigned(jerryGoal()));
+    data->setCurJerryClear(0);
+
+    char music[32];
+    std::snprintf(music, sizeof music, "game_bg_%u.mp3", Random::next32() % 3);
+    data->playMusic(music, true);
+    _box->lock();
+    schedule([this](float dt) { onIdle(dt); }, 5.0f, kIdleKey);
+    initShadowMask();
+    addBanner();
+    return true;
+}
+
+void PlayScene::initBackground() {
+    const VisibleScreen screen = VisibleScreen::current();
+    Sprite* background = Sprite::create("game_bg_0.jpg");
+    background->setPosition(screen.at(0.5f, 0.5f));
+    addChild(background, -5);
+
+    const float top = screen.origin.y + screen.size.height;
+    Sprite* table = Sprite::createWithSpriteFrameName("table.png");
+    table->setAnchorPoint(Vec2(0.5f, 1));
+    table->setPosition(screen.at(0.5f, 0).x, top);
+    addChild(table, kCounterDepth);
+    Sprite* bar = Sprite::createWithSpriteFrameName("table_bar.png");
+    bar->setAnchorPoint(Vec2(0.5f, 1));
+    bar->setPosition(table->getPositionX(), top - table->getContentSize().height + bar->getContentSize().height / 2);
+    addChild(bar, kCounterDepth);
+
+    // Darkened while an item is aimed.
+    LayerColor* dim = LayerColor::create(Color4B(0, 0, 0, 0));
+    addChild(dim, -4);
+}
+
+void PlayScene::initGoalBoard() {
+    const VisibleScreen screen = VisibleScreen::current();
+    const float top = screen.origin.y + screen.size.height;
+    _goalBoard = Sprite::createWithSpriteFrameName("bg_middle.png");
+    _goalBoard->setAnchorPoint(Vec2(0.5f, 1));
+    _goalBoard->setPosition(screen.at(0.5f, 0).x, top - 150 + kGoalBoardTuck);
+    addChild(_goalBoard, kGoalBoardDepth);
+    const Size size = _goalBoard->getContentSize();
+
+    Sprite* moves = Sprite::createWithSpriteFrameName("moves.png");
+    moves->setPosition(size.width / 2, size.height / 2);
+    _goalBoard->addChild(moves);
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    _moveLabel = PQLabelAtlas::create(std::to_string(isTimedMode() ? _timeLimit : _moveLimit), "play_scene_move.png",
+                                      unsigned(60 / scale), unsigned(75 / scale), '0');
+    _moveLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
+    _moveLabel->setPosition(size.width * 0.5f, size.height * 0.31f);
+    _goalBoard->addChild(_moveLabel);
+}
+
+void PlayScene::initButtons() {
+    const VisibleScreen screen = VisibleScreen::current();
+    DataManager* data = DataManager::getInstance();
+    const float banner = data->getBannerHeight();
+
+    Sprite* pauseNormal = Sprite::createWithSpriteFrameName("button_stop.png");
+    pauseNormal->setScale(kPauseScale);
+    Sprite* pausePressed = Sprite::createWithSpriteFrameName("button_stop.png");
+    pausePressed->setScale(kPausePressedScale);
+    pausePressed->setColor(UIUtils::kPressedGrey);
+    MenuItemSprite* pause = MenuItemSprite::create(pauseNormal, pausePressed, [this](Ref* sender) { onSetting(sender); });
+    const Size pauseSize = pauseNormal->getBoundingBox().size;
+    pause->setPosition(screen.origin.x + screen.size.width - pauseSize.width * 0.7f,
+                       screen.origin.y + banner + pauseSize.height * 0.7f);
+
+    MenuItemSprite* help = UIUtils::createMenuItemSpriteCenter("help_btn.png", nullptr, nullptr, true);
+    help->setCallback([this](Ref* sender) { onHelp(sender); });
+    help->setScale(kPauseScale);
+    help->setPosition(screen.origin.x + pauseSize.width * 0.7f, pause->getPositionY());
+
+    _bag = Sprite::createWithSpriteFrameName("table_bag.png");
+    _bag->setPosition(screen.at(0.5f, 0).x, screen.origin.y + screen.size.height - 60);
+    _bag->setVisible(false);
+    addChild(_bag, kCounterDepth);
+
+    NotificationCenter* center = NotificationCenter::getInstance();
+    center->addObserver(this, "CollectionSumChanged", [this](Ref* payload) { updateCollectionSum(payload); });
+    center->addObserver(this, "ScoreChanged", [this](Ref* payload) { updateScore(payload); });
+    center->addObserver(this, "CoinNumberChanged", [this](Ref*) { updateCoinUI(); });
+    _observing = true;
+
+    // The coin panel waits above the top edge until the out-of-moves offer
+    // slides it in.
+    Sprite* coin = Sprite::createWithSpriteFrameName("play_coin.png");
+    Sprite* add = Sprite::createWithSpriteFrameName("play_coin_add.png");
+    add->setPosition(coin->getContentSize().width - add->getContentSize().width / 2, coin->getContentSize().height / 2);
+    coin->addChild(add);
+    _coinsOnShow = int(data->getCurCoins());
+    _coinLabel = Label::createWithTTF(std::to_string(_coinsOnShow), "DRAgu.ttf", 25.3125f);
+    _coinLabel->setPosition(coin->getContentSize().width * 0.5f, coin->getContentSize().height / 2);
+    coin->addChild(_coinLabel);
+    MenuItemSprite* coinButton = MenuItemSprite::create(coin, nullptr, [](Ref*) { log("PlayScene: the coin shop opens from the map"); });
+    coinButton->setTag(kCoinButtonTag);
+    coinButton->setPosition(screen.origin.x + screen.size.width - coin->getContentSize().width * 0.6f,
+                            screen.origin.y + screen.size.height + coin->getContentSize().height);
+
+    _menu = Menu::create(coinButton, pause, help);
+    _menu->setPosition(Vec2(0, 0));
+    _menu->setTag(kMenuTag);
+    addChild(_menu, kMenuDepth);
+}
+
+void PlayScene::initBoard() {
+    const VisibleScreen screen = VisibleScreen::current();
+    const float width = _boxWidth * BoardGeometry::kCellSize;
+    const float height = _boxHeight * BoardGeometry::kCellSize;
+    const float bottom = screen.origin.y + kItemBarHeight + DataManager::getInstance()->getBannerHeight();
+    const float top = _goalBoard->getPositionY() - _goalBoard->getContentSize().height;
+    const Rect rect(screen.origin.x + (screen.size.width - width) / 2, bottom + (top - bottom - height) / 2, width,
+                    height);
+    _box = Box::create(rect, this);
+    if (_box)
+        addChild(_box);
+}
+
+void PlayScene::initShadowMask() {
+    const VisibleScreen screen = VisibleScreen::current();
+    const Rect& rect = _box->getRect();
+    Node* stencil = Node::create();
+    Sprite* boardShape = _box->getBgPicture() ? Sprite::createWithTexture(_box->getBgPicture()->getTexture())
+                                              : Sprite::create();
+    boardShape->setContentSize(_box->getBoxBg()->getContentSize());
+    boardShape->setFlipY(true);
+    boardShape->setPosition(rect.getMidX(), rect.getMidY());
+    stencil->addChild(boardShape);
+
+    // The scene's own background with the board cut out: pieces falling in
+    // from above the board stay hidden until they reach it.
+    char down[32];
+    // One picture per 25 levels; levels past the map's last (testers' own)
+    // keep the last picture rather than a missing one.
+    std::snprintf(down, sizeof down, "bg_down_%d.jpg", std::clamp((_curLevel - 1) / 25 + 2, 2, kLastBgDown));
+    Node* content = Node::create();
+    Sprite* background = Sprite::create("game_bg_0.jpg");
+    background->setPosition(screen.at(0.5f, 0.5f));
+    content->addChild(background);
+    const float goalBottom = _goalBoard->getPositionY() - _goalBoard->getContentSize().height;
+    // The top and bottom decorations, stretched up to the goal board.
+    auto addDecorations = [&](Node* parent, int depth) {
+        Sprite* bottom = Sprite::create(down);
+        bottom->setAnchorPoint(Vec2(0.5f, 0));
+        bottom->setPosition(screen.at(0.5f, 0));
+        const float reach = goalBottom - screen.origin.y;
+        if (bottom->getContentSize().height > 0 && reach > bottom->getContentSize().height)
+            bottom->setScaleY(reach / bottom->getContentSize().height);
+        parent->addChild(bottom, depth);
+        Sprite* up = Sprite::createWithSpriteFrameName("bg_up.png");
+        up->setAnchorPoint(Vec2(0.5f, 1));
+        up->setPosition(screen.at(0.5f, 1));
+        parent->addChild(up, depth);
+    };
+    addDecorations(content, 0);
+    addDecorations(this, -4);
+    _shadowMask = ClippingNode::create(stencil);
+    _shadowMask->setInverted(true);
+    _shadowMask->setAlphaThreshold(0.05f);
+    _shadowMask->addChild(content);
+    _shadowMask->setVisible(false);
+    addChild(_shadowMask, kShadowDepth);
+}
+
+void PlayScene::addBanner() {
+    const float banner = DataManager::getInstance()->getBannerHeight();
+    if (banner <= 0)
+        return;
+    const VisibleScreen screen = VisibleScreen::current();
+    Sprite* strip = Sprite::create("ad_banner.jpg");
+    const Size size = strip->getContentSize();
+    if (size.height <= 0)
+        return;
+    strip->setAnchorPoint(Vec2(0.5f, 0));
+    strip->setPosition(screen.at(0.5f, 0));
+    strip->setScale(banner / size.height);
+    if (size.width * strip->getScaleX() < screen.size.width)
+        strip->setScaleX(screen.size.width / size.width);
+    addChild(strip, kBannerDepth);
+}
+
+Node* PlayScene::getShadowMask() const { return _shadowMask; }
+
+void PlayScene::onEnter() {
+    Layer::onEnter();
+    TextureHelper::removeTextureByType(UIMap);
+    TextureHelper::removeTextureByType(UISettingPauseQuit);
+    // The pre-level boosters are applied here once they exist; the target
+    // message follows the board's entry.
+    runAfter(_box->getComeEffectDelay(), [this] { initTargetTips(); });
+    // A treat drawn once early, so its pictures are ready when play starts.
+    runAfter(0.5f, [this] {
+        Candy* warm = Candy::create(CandyRed);
+        if (!warm)
+            return;
+        addChild(warm, -1);
+        warm->runAction(Sequence::create(DelayTime::create(0.5f), RemoveSelf::create(), nullptr));
+    });
+}
+
+void PlayScene::onExit() {
+    if (_box)
+        _box->stopTipsTimer();
+    unschedule(kClockKey);
+    unschedule(kIdleKey);
+    _clockRunning = false;
+    if (_observing) {
+        NotificationCenter::getInstance()->removeAllObservers(this);
+        _observing = false;
+    }
+    // A flight still in the air must not land in a scene that has gone.
+    for (Node* child : getChildren())
+        child->stopActionByTag(kFlightTag);
+    Layer::onExit();
+    pause();
+}
+
+// --- the board's calls -------------------------------------------------------------------
+
+void PlayScene::onSwapAccepted(int) {
+    _flightCounter = 0;
+    // The customers' hook (which kind the player took) waits for the
+    // customers themselves; the board has already stepped the gingerbread.
+    if (isTimedMode())
+        return;
+    --_moveLimit;
+    updateMoveStep();
+}
+
+void PlayScene::setMovesLeft(int moves) {
+    _moveLimit = moves;
+    updateMoveStep();
+}
+
+void PlayScene::setShadowVisible(bool visible) {
+    if (_shadowMask)
+        _shadowMask->setVisible(visible);
+}
+
+void PlayScene::checkOrderComplete() {
+    if (DataManager::getInstance()->checkCurCollectComplete())
+        showCurrentCustomer();
+}
+
+Vec2 PlayScene::getGoalBoardPosition() const {
+    return _moveLabel ? _moveLabel->getParent()->convertToWorldSpace(_moveLabel->getPosition()) : BoxScene::getGoalBoardPosition();
+}
+
+// The result dialogs and the out-of-moves offer open here once they exist.
+void PlayScene::showLevelComplete() {
+    _ending = "complete";
+    log("PlayScene: level %d complete with %d points", _curLevel, int(DataManager::getInstance()->getCurLevelScore()));
+}
+
+void PlayScene::showOutOfMoves() {
+    _ending = "outOfMoves";
+    showCoins();
+    log("PlayScene: level %d is out of %s", _curLevel, isTimedMode() ? "time" : "moves");
+}
+
+void PlayScene::showLevelFailed(FailType reason) {
+    _ending = "failed";
+    log("PlayScene: level %d failed (reason %d)", _curLevel, int(reason));
+}
+
+void PlayScene::addEffectChild(Node* node) { addChild(node, kEffectDepth); }
+
+void PlayScene::setEffectPos(Node* node) const {
+    node->setPosition(node->getPosition() + _box->getRect().origin + Vec2(BoardGeometry::kMargin, BoardGeometry::kMargin));
+}
+
+int PlayScene::jerryGoal() const {
+    int cells = 0;
+    for (const RefPtr<MyTile>& tile : _box->getContent())
+        cells += tile->getCoverType() >= CoverIce && tile->getCoverType() <= CoverIceThrice ? 1 : 0;
+    return cells;
+}
+
+// --- moves and the clock ----------------------------------------------------------------
+
+void PlayScene::updateMoveStep() {
+    if (_moveLimit < 0 || isTimedMode())
+        return;
+    _moveLabel->setString(std::to_string(_moveLimit));
+    const GameState state = _box->getGameState();
+    auto* ring = dynamic_cast<LightRound*>(_moveLabel->getChildByTag(kRingTag));
+    if (state == GameStateBonus && ring)
+        ring->stopShine();
+    if (_moveLimit <= 5 && _moveLimit > 0 && state != GameStateBonus) {
+        if (!ring) {
+            ring = LightRound::create("", 2);
+            ring->setTag(kRingTag);
+            ring->setPosition(_moveLabel->getContentSize().width / 2, _moveLabel->getContentSize().height / 2);
+            _moveLabel->addChild(ring, -1);
+        }
+        if (!ring->getIsShine())
+            ring->startShine();
+    }
+    if (_moveLimit <= 0) {
+        if (ring)
+            ring->stopShine();
+        if (state == GameStatePlaying)
+            _box->setGameState(GameStateLastMove);
+    }
+}
+
+void PlayScene::startClock() {
+    if (!isTimedMode() || _clockRunning || _timeLimit <= 0)
+        return;
+    _clockRunning = true;
+    _clockElapsed = 0;
+    // Counted frame by frame so that a dialog over the board stops the
+    // clock where it stands and closing it carries on from there.
+    schedule(
+        [this](float dt) {
+            if (isDialogOpen())
+                return;
+            _clockElapsed += dt;
+            while (_clockRunning && _clockElapsed >= 1) {
+                _clockElapsed -= 1;
+                updateTime(1);
+            }
+        },
+        0, kClockKey);
+}
+
+void PlayScene::stopClock() {
+    _clockRunning = false;
+    unschedule(kClockKey);
+}
+
+void PlayScene::updateTime(float) {
+    if (_timeLimit <= 0)
+        return;
+    --_timeLimit;
+    _moveLabel->setString(std::to_string(std::max(_timeLimit, 0)));
+    if (_timeLimit > 0)
+        return;
+    stopClock();
+    if (_box->getGameState() == GameStatePlaying)
+        _box->setGameState(GameStateLastMove);
+    // While the board is busy its own settle check (or its unlock) ends the
+    // level; a swap still animating ends it when it is undone or played.
+    if (!isBoardBusy()) {
+        _box->stopTipsTimer();
+        _box->haveMore();
+    }
+}
+
+// --- buttons, dialogs, the back key ------------------------------------------------------
+
+bool PlayScene::isBoardBusy() const { return _isSwapping || _box->getIsLocked(); }
+
+bool PlayScene::isDialogOpen() const {
+    for (Node* child : getChildren())
+        if (child->getLocalZOrder() == kDialogDepth)
+            return true;
+    return false;
+}
+
+void PlayScene::openDialog(const std::function<Node*(PlayScene*)>& factory, const char* name, int tag) {
+    if (!factory) {
+        log("PlayScene: the %s dialog is not part of the game yet", name);
+        return;
+    }
+    if (Node* dialog = factory(this)) {
+        if (tag)
+            dialog->setTag(tag);
+        addChild(dialog, kDialogDepth);
+    }
+}
+
+void PlayScene::keyBackClicked() {
+    if (isBoardBusy() || isDialogOpen() || getChildByTag(kQuitDialogTag))
+        return;
+    openDialog(dialogs().quit, "quit", kQuitDialogTag);
+}
+
+void PlayScene::onSetting(Ref*) {
+    if (isBoardBusy() || isDialogOpen())
+        return;
+    playEffect("click.mp3");
+    openDialog(dialogs().pause, "pause", 0);
+}
+
+void PlayScene::onHelp(Ref*) {
+    if (isBoardBusy() || isDialogOpen())
+        return;
+    playEffect("click.mp3");
+    if (isTimedMode())
+        stopClock();
+    openDialog(dialogs().help, "help", 0);
+    // Without a help dialog there is nothing to wait for.
+    if (!dialogs().help)
+        onHelpLayerClosed();
+}
+
+void PlayScene::onHelpLayerClosed() {
+    if (_playStarted)
+        startClock();
+}
+
+void PlayScene::onIdle(float) {
+    if (_box->getIsLocked())
+        return;
+    for (const RefPtr<MyTile>& tile : _box->getContent()) {
+        Candy* piece = tile->getCandy();
+        if (tile->getItemType() == ItemCandy && piece && piece->getCandyType() == CandyMouse)
+            piece->idle(float(Random::fraction() * 0.5));
+    }
+}

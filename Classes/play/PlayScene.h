@@ -1,0 +1,224 @@
+#pragma once
+// The scene that runs one level: the counter with the customers' bubbles,
+// the goal board (moves or seconds, score bar with its stars, the targets),
+// the board itself, and the buttons. It turns a drag from one cell onto a
+// neighbour into an animated swap, counts the moves, shows the score and
+// the collections the board reports, and starts play once the target
+// message (and a special level's message) has closed.
+//
+// Spread over PlayScene.cpp (building, buttons, clock, the board's calls),
+// PlaySceneSwap.cpp (touches and swaps), PlaySceneScore.cpp (score bar,
+// stars, praise, coins) and PlaySceneTargets.cpp (targets, flights, the
+// target message and the start of play).
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/BoxScene.h"
+#include "play/OrderBubble.h"
+#include "platform/Layer.h"
+#include "platform/Scene.h"
+#include "platform/Sprite.h"
+#include "platform/Value.h"
+
+namespace engine {
+class ClippingNode;
+class Label;
+class Menu;
+class ProgressTimer;
+} // namespace engine
+
+class Box;
+class MyTile;
+class PQLabelAtlas;
+
+// Dialogs that belong to other screens' code. Until they are set, the
+// buttons that open them only write a log line.
+struct PlayDialogs {
+    std::function<engine::Node*(class PlayScene*)> pause;
+    std::function<engine::Node*(class PlayScene*)> help;
+    std::function<engine::Node*(class PlayScene*)> quit;
+};
+
+class PlayScene : public engine::Layer, public BoxScene {
+public:
+    // Tags and depths other parts of the game look for.
+    static constexpr int kDialogDepth = 25;
+    static constexpr int kQuitDialogTag = 54;
+    static constexpr int kMenuTag = 105;
+    static constexpr int kCoinButtonTag = 10;
+    static constexpr int kRingTag = 1;
+    static constexpr int kTargetNumberTag = 10;
+    static constexpr int kTargetTickTag = 11;
+    static constexpr int kBubbleTagBase = 200;
+    // The action of a collection flight that calls back when it lands.
+    static constexpr int kFlightTag = 0x71;
+
+    // A scene holding a new play scene for the current level; nullptr, with
+    // a log line naming the level, when the level cannot be built.
+    static engine::Scene* createScene();
+    ENGINE_CREATE_FUNC(PlayScene)
+    bool init() override;
+    ~PlayScene() override;
+
+    static void setDialogs(PlayDialogs dialogs);
+
+    void onEnter() override;
+    void onExit() override;
+
+    // --- BoxScene -----------------------------------------------------------
+    engine::Node* getBoxLayer() override { return this; }
+    void onSwapAccepted(int readyToEat) override;
+    void setShadowVisible(bool visible) override;
+    void checkOrderComplete() override;
+    void showPraise(int combo) override { comboEffect(combo); }
+    void stopPraiseEffects() override { setPlayComboEffect(false); }
+    int getMovesLeft() const override { return _moveLimit; }
+    void setMovesLeft(int moves) override;
+    float getTimeLeft() const override { return float(_timeLimit); }
+    engine::Vec2 getGoalBoardPosition() const override;
+    void showLevelComplete() override;
+    void showOutOfMoves() override;
+    void showLevelFailed(FailType reason) override;
+
+    // --- touches and keys ------------------------------------------------------
+    bool ccTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void ccTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    void ccTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    void ccTouchCancelled(engine::Touch* touch, engine::Event* event) override;
+    void keyBackClicked() override;
+    // The cell under a scene point; nullptr off the board.
+    MyTile* tileAt(const engine::Vec2& point) const;
+
+    // --- moves, clock, score -----------------------------------------------------
+    int getMoveLimit() const { return _moveLimit; }
+    void setMoveLimit(int moves) { _moveLimit = moves; }
+    int getTimeLimit() const { return _timeLimit; }
+    void setTimeLimit(int seconds) { _timeLimit = seconds; }
+    bool getIsFirstClick() const { return _isFirstClick; }
+    void setIsFirstClick(bool v) { _isFirstClick = v; }
+    bool isTimedMode() const { return _gameMode == 2 || _gameMode == 4; }
+    void updateMoveStep();
+    // One tick of the timed modes' clock.
+    void updateTime(float dt);
+    bool isClockRunning() const { return _clockRunning; }
+    void comboEffect(int combo);
+    void setPlayComboEffect(bool on) { _playComboEffect = on; }
+    void showCoins();
+    void hideCoins();
+    void playOnGame();
+    void updateScore(engine::Ref* payload);
+    void updateProgressBar();
+    void updateCoinUI();
+    // Number of cells whose cover has one to three layers.
+    int jerryGoal() const;
+
+    // --- targets -------------------------------------------------------------------
+    void updateCollectionSum(engine::Ref* payload);
+    void updateCollectionNumberMiddle(int kind, int type);
+    void updateCollectionNumber(int kind, int type, int order);
+    // The target picture of (kind, type) in `parent`, nullptr when none.
+    static engine::Sprite* getTargetSprite(engine::Node* parent, int kind, int type);
+    void initTargetTips();
+    void setGuideAction();
+    void checkIsAnyMatched(float dt);
+
+    // --- buttons -----------------------------------------------------------------
+    void onSetting(engine::Ref* sender);
+    void onHelp(engine::Ref* sender);
+    void onHelpLayerClosed();
+
+    // --- for the customers, effects and tests -------------------------------------
+    Box* getBox() const { return _box; }
+    engine::Sprite* getGoalBg() const { return _goalBoard; }
+    engine::Sprite* getBag() const { return _bag; }
+    void addEffectChild(engine::Node* node);
+    void setEffectPos(engine::Node* node) const;
+    PQLabelAtlas* getMoveLabel() const { return _moveLabel; }
+    PQLabelAtlas* getScoreLabel() const { return _scoreLabel; }
+    engine::ProgressTimer* getProgressBar() const { return _progressBar; }
+    engine::Sprite* getStar(int i) const { return _stars[size_t(i)]; }
+    const std::array<float, 3>& getScoreThresholds() const { return _scoreThresholds; }
+    // Star effects started, highest first within one score change.
+    const std::vector<int>& getStarEffectsShown() const { return _starEffectsShown; }
+    const std::vector<engine::RefPtr<OrderBubble>>& getCustomers() const { return _customers; }
+    bool getIsSwapping() const { return _isSwapping; }
+    bool isPlayStarted() const { return _playStarted; }
+    // How the board ended the level ("complete", "outOfMoves", "failed"),
+    // empty while it is being played. The result dialogs take over here.
+    const std::string& getEnding() const { return _ending; }
+    engine::Node* getShadowMask() const;
+    // A dialog (or the target or special-level message) is open.
+    bool isDialogOpen() const;
+    // The board is resolving a move, or a swap animation runs.
+    bool isBoardBusy() const;
+
+private:
+    void initBackground();
+    void initGoalBoard();
+    void initButtons();
+    void initBoard();
+    void initShadowMask();
+    void addBanner();
+    void initLevelTargets();
+    void initLevelProgress();
+    void onIdle(float dt);
+    void startClock();
+    void stopClock();
+    void openDialog(const std::function<engine::Node*(PlayScene*)>& factory, const char* name, int tag);
+
+    void changeTileWithAnimation();
+    void animateSwap(MyTile* a, MyTile* b);
+    void afterChangeTile();
+    void tileGoback();
+    void renewBox();
+
+    void showProgressStarEffect(int star);
+    void flyToTarget(engine::Sprite* picture, const engine::Vec2& from, const engine::Vec2& to, int middle,
+                     int kind, int type, int order);
+    void onUpdateCollectionNum(int middle, int kind, int type, int order);
+    void placeGoalTarget(engine::Sprite* picture, int index, int count);
+    void addTargetNumber(engine::Sprite* picture, int kind, int type, int num, bool customer);
+    void showTick(engine::Sprite* picture);
+    void showCurrentCustomer();
+
+    Box* _box = nullptr;  // child
+    const engine::ValueMap* _level = nullptr;
+    MyTile* _firstTile = nullptr;
+    MyTile* _secondTile = nullptr;
+    bool _isSwapping = false;
+    int _moveLimit = 0;
+    int _timeLimit = 0;
+    bool _isFirstClick = false;
+    int _gameMode = 1;
+    int _curLevel = 1;
+    int _boxWidth = 0;
+    int _boxHeight = 0;
+    std::array<float, 3> _scoreThresholds{300, 600, 900};
+    float _progressStart = 0;
+    float _progressEnd = 90;
+    float _progressFull = 100;
+    PQLabelAtlas* _moveLabel = nullptr;   // child of the goal board
+    PQLabelAtlas* _scoreLabel = nullptr;  // child of the goal board
+    engine::Label* _coinLabel = nullptr;
+    engine::Sprite* _goalBoard = nullptr;
+    engine::Sprite* _progressBg = nullptr;
+    engine::ProgressTimer* _progressBar = nullptr;
+    std::array<engine::Sprite*, 3> _stars{};
+    engine::Sprite* _bag = nullptr;
+    engine::Menu* _menu = nullptr;
+    engine::ClippingNode* _shadowMask = nullptr;
+    std::vector<engine::RefPtr<OrderBubble>> _customers;
+    int _flightCounter = 0;
+    bool _coinsShown = false;
+    int _coinsOnShow = 0;
+    bool _playComboEffect = true;
+    int _curOrder = 1;
+    bool _observing = false;
+    bool _clockRunning = false;
+    float _clockElapsed = 0;
+    bool _playStarted = false;
+    std::vector<int> _starEffectsShown;
+    std::string _ending;
+};

@@ -1,0 +1,131 @@
+// From launch to the first frame of the level map, drawn every frame as a
+// real host does: the intro's splash, the start-up sheets decoded at 1 s,
+// the map built at 2.5 s and the 1 s fade. The intro's 2.5 s and the fade
+// are waits on the virtual clock, so the CPU time measured is the game's own
+// work (target: under 300 ms). Peak resident memory is reported as
+// peak_rss_mb (target: under 200 MB).
+//
+// Then one frame of the map while a finger drags it: the frame's timers,
+// actions and visibility checks plus walking and batching the scene for GL
+// (targets: at most 30 draw calls, under 1 ms of CPU).
+#include <benchmark/benchmark.h>
+
+#include "headless/HeadlessHost.h"
+#include "meta/AppLifecycle.h"
+#include "meta/MapScene.h"
+#include "platform/Director.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/render/FrameRenderer.h"
+
+#include <GLES2/gl2.h>
+#include <sys/resource.h>
+
+#include <ctime>
+
+using namespace engine;
+
+namespace {
+
+// The game's own thread: Mesa's software rasteriser threads stand in for the
+// GPU and are not the game's cost.
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double peakResidentMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+MapScene* runningMap() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    for (Node* child : scene->getChildren())
+        if (auto* map = dynamic_cast<MapScene*>(child)) return map;
+    return nullptr;
+}
+
+// Frames of 1/60 s, each drawn, until the map runs; false after 10 s.
+bool runUntilMap(HeadlessHost& host, FrameRenderer* frame) {
+    for (int i = 0; i < 600; ++i) {
+        host.frame(1.0 / 60);
+        frame->drawFrame();
+        if (runningMap()) return true;
+    }
+    return false;
+}
+
+void BM_LaunchToFirstMapFrame(benchmark::State& state) {
+    Log::setQuiet(true);
+    for (auto _ : state) {
+        HeadlessOptions options;
+        options.pictures = true;
+        HeadlessHost host(options);
+        FrameRenderer* frame = host.pictures();
+        if (!frame) {
+            state.SkipWithError("no GL context on this machine");
+            return;
+        }
+        host.setLifecycleHandlers(appDidFinishLaunching, appDidEnterBackground, appWillEnterForeground);
+        glFinish();
+        double start = cpuSeconds();
+        host.launch();
+        bool reached = runUntilMap(host, frame);
+        glFinish();
+        state.SetIterationTime(cpuSeconds() - start);
+        if (!reached) {
+            state.SkipWithError("the map never came");
+            return;
+        }
+    }
+    state.counters["peak_rss_mb"] = peakResidentMb();
+}
+BENCHMARK(BM_LaunchToFirstMapFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_MapFrameWhileScrolling(benchmark::State& state) {
+    Log::setQuiet(true);
+    HeadlessOptions options;
+    options.pictures = true;
+    HeadlessHost host(options);
+    FrameRenderer* frame = host.pictures();
+    if (!frame) {
+        state.SkipWithError("no GL context on this machine");
+        return;
+    }
+    host.setLifecycleHandlers(appDidFinishLaunching, appDidEnterBackground, appWillEnterForeground);
+    host.launch();
+    if (!runUntilMap(host, frame)) {
+        state.SkipWithError("the map never came");
+        return;
+    }
+    host.advance(3);  // the counters and the highlight settle
+    frame->drawFrame();
+    glFinish();
+
+    // The finger sweeps up and down the middle of the screen, 3 units a frame.
+    float y = 300;
+    float step = 3;
+    host.touchBegan(384, y);
+    for (auto _ : state) {
+        y += step;
+        if (y > 900 || y < 300) step = -step;
+        host.touchMoved(384, y);
+        host.frame(1.0 / 60);
+        frame->drawFrame();
+        state.PauseTiming();
+        glFinish();
+        state.ResumeTiming();
+    }
+    host.touchEnded(384, y);
+    const RenderStats& stats = frame->lastStats();
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["quads"] = stats.quads;
+    state.counters["nodes"] = stats.nodes;
+}
+BENCHMARK(BM_MapFrameWhileScrolling)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+} // namespace

@@ -1,0 +1,100 @@
+// One frame of the real play scene in the middle of a cascade: the board
+// with falling pieces, the goal board with its targets, score bar and moves,
+// points rising, collection flights and the particles of the clears. The
+// target: at most 30 draw calls and under 1 ms of CPU time to walk, batch
+// and submit the frame (the rasteriser's own work is waited for outside the
+// timed part).
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include "board/Box.h"
+#include "board/MyTile.h"
+#include "meta/DataManager.h"
+#include "meta/TextureHelper.h"
+#include "platform/render/FrameRenderer.h"
+#include "play/PlayScene.h"
+#include "support/BenchHost.h"
+
+using namespace engine;
+
+namespace {
+// A 9 x 9 board of four colours with a treat target and a cover target,
+// so a move both clears and sends flights.
+const char* kLevel = R"({"boxWidth":9,"boxHeight":9,"gameModeName":1,"Limit":30,"numberOfColours":[0,1,2,3],
+"tile_bg":[[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],
+[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1]],
+"tile_jelly":[[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],[0,0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0,0],
+[0,0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0,0]],
+"tile_lock":[[0,0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0,0],
+[0,0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0,0]],
+"tile_candy":[[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],
+[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1]],
+"levelTarget":[{"kind":1,"type":0,"num":40,"order":0},{"kind":1,"type":1,"num":40,"order":0},
+{"kind":2,"type":1,"num":27,"order":0}],"score":[2000,4000,6000]})";
+
+// Plays the first swap the board accepts; false when none is.
+bool playAnyMove(Box* box) {
+    for (int y = 0; y < box->getHeight(); ++y)
+        for (int x = 0; x < box->getWidth(); ++x)
+            for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}})
+                if (box->trySwap(box->getTile(x, y), box->getTile(x + dx, y + dy)))
+                    return true;
+    return false;
+}
+
+void BM_PlaySceneFrame(benchmark::State& state) {
+    Log::setQuiet(true);
+    HeadlessOptions options;
+    options.pictures = true;
+    HeadlessHost host(options);
+    FrameRenderer* frame = host.pictures();
+    if (!frame) {
+        state.SkipWithError("no GL context on this machine");
+        return;
+    }
+    auto* files = FileUtils::getInstance();
+    std::vector<std::string> paths = files->getSearchPaths();
+    paths.insert(paths.begin(), host.writableDir());
+    files->setSearchPaths(paths);
+    std::ofstream(host.writableDir() + LevelFile::fileNameFor(204)) << kLevel;
+    TextureHelper::addAllImages();
+    TextureHelper::addAllSpriteFrames();
+    DataManager::getInstance()->setCurLevel(204);
+    Scene* scene = PlayScene::createScene();
+    if (!scene) {
+        state.SkipWithError("the level did not build");
+        return;
+    }
+    host.runScene(scene);
+    auto* play = dynamic_cast<PlayScene*>(scene->getChildren().front());
+    if (!host.advanceUntil([play] { return play->isPlayStarted() && !play->isBoardBusy(); }, 30) ||
+        !playAnyMove(play->getBox())) {
+        state.SkipWithError("the board offered no move");
+        return;
+    }
+    // Mid-cascade: the clears have burst, flights are in the air, the
+    // refill is falling.
+    host.advance(0.55);
+
+    frame->drawFrame();  // uploads and glyph rasterising happen once, here
+    glFinish();
+
+    Renderer& renderer = frame->renderer();
+    const Rect view(Vec2::ZERO, Size(768, 1136));
+    for (auto _ : state) {
+        renderer.beginFrame(frame->width(), frame->height(), view, Color4B(0, 0, 0, 255));
+        renderer.drawTree(scene);
+        renderer.endFrame();
+        state.PauseTiming();
+        glFinish();
+        state.ResumeTiming();
+    }
+    const RenderStats& stats = renderer.stats();
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["quads"] = stats.quads;
+    state.counters["nodes"] = stats.nodes;
+}
+BENCHMARK(BM_PlaySceneFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+} // namespace

@@ -1,0 +1,200 @@
+#include "MapFixture.h"
+
+#include "headless/RecordingBridge.h"
+#include "meta/BuyLife.h"
+#include "meta/DailyBonusLayer.h"
+#include "meta/FreeCoinsLayer.h"
+#include "meta/NativeEntryPoints.h"
+#include "meta/SettingLayer.h"
+#include "platform/Label.h"
+#include "platform/MenuItemSprite.h"
+#include "platform/MenuItemToggle.h"
+#include "platform/RecordingAudioBackend.h"
+#include "platform/Sprite.h"
+
+using namespace engine;
+
+namespace {
+// Time for a dialog's panel to finish growing or shrinking.
+constexpr double kSettle = 0.6;
+
+bool musicPlaying(HeadlessHost& host, const std::string& file) {
+    const auto& events = host.audio().events();
+    for (auto it = events.rbegin(); it != events.rend(); ++it) {
+        if (it->kind == RecordingAudioBackend::Kind::StopMusic) return false;
+        if (it->kind == RecordingAudioBackend::Kind::PlayMusic) return it->file == file && it->loop;
+    }
+    return false;
+}
+} // namespace
+
+TEST_F(MapTest, SettingsSwitchesAreStoredAndSwitchTheMusic) {
+    MapScene* map = enterMap();
+    ASSERT_TRUE(musicPlaying(host(), "map_bg.mp3"));
+    tapNode(map->getTopButton(MapScene::TopSetting), kSettle);
+    auto* settings = dynamic_cast<SettingLayer*>(dialog(SettingLayer::kTag));
+    ASSERT_NE(settings, nullptr);
+
+    tapNode(settings->getMusicToggle());
+    EXPECT_FALSE(data()->isMusicOn());
+    EXPECT_FALSE(musicPlaying(host(), "map_bg.mp3"));
+    tapNode(settings->getMusicToggle());
+    EXPECT_TRUE(data()->isMusicOn());
+    EXPECT_TRUE(musicPlaying(host(), "map_bg.mp3"));
+
+    tapNode(settings->getSoundToggle());
+    EXPECT_FALSE(data()->isSoundOn());
+    tapNode(settings->getContactButton());
+    EXPECT_EQ(host().bridge().callCount("contact"), 1u);
+
+    EXPECT_TRUE(host().keyBack());
+    host().advance(kSettle);
+    EXPECT_EQ(dialog(SettingLayer::kTag), nullptr);
+    restart();
+    EXPECT_FALSE(data()->isSoundOn()) << "the switch survives a restart";
+}
+
+// The lives dialog: each way out, what it costs and what it leaves.
+struct LivesCase {
+    const char* name;
+    int coins;
+    int livesTaken;
+    const char* button;  // "limit", "refill" or "close"
+    int coinsAfter;
+    int livesAfter;
+    int limitAfter;
+    bool closes;
+    const char* message;
+};
+
+class LivesDialogTest : public MapTest, public ::testing::WithParamInterface<LivesCase> {};
+
+TEST_P(LivesDialogTest, SpendsOnlyWhatItGives) {
+    const LivesCase& c = GetParam();
+    data()->giveCurCoins(unsigned(c.coins));
+    // A fresh install reads as full lives; then one at a time, as levels
+    // take them, so the regeneration clock runs.
+    ASSERT_EQ(data()->getLifeCount(), 5);
+    for (int i = 0; i < c.livesTaken; ++i) data()->takeLife(1);
+    MapScene* map = enterMap();
+    host().advance(3);  // the coin counter settles
+    tapNode(map->getTopButton(MapScene::TopLife), kSettle);
+    auto* lives = dynamic_cast<BuyLife*>(dialog(BuyLife::kTag));
+    ASSERT_NE(lives, nullptr);
+    std::string which = c.button;
+    if (which == "limit") tapNode(lives->getLimitButton(), 0);
+    else if (which == "refill") tapNode(lives->getRefillButton(), 0);
+    else ASSERT_TRUE(host().keyBack());
+    // A second tap during the way out changes nothing.
+    if (which == "refill") tapNode(lives->getRefillButton(), 0);
+    host().advance(kSettle);
+
+    EXPECT_EQ(int(data()->getCurCoins()), c.coinsAfter);
+    EXPECT_EQ(data()->getLifeCount(), c.livesAfter);
+    EXPECT_EQ(data()->getLifeLimit(), c.limitAfter);
+    EXPECT_EQ(dialog(BuyLife::kTag) == nullptr, c.closes);
+    auto shown = MessageBox::shown();
+    EXPECT_EQ(shown.empty() ? std::string() : shown.back().first, std::string(c.message));
+    if (c.closes) {
+        host().advance(1.5);
+        EXPECT_EQ(map->getLifeCountLabel()->getString(), std::to_string(c.livesAfter));
+        EXPECT_EQ(map->getCoinLabel()->getString(), std::to_string(c.coinsAfter));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, LivesDialogTest,
+    ::testing::Values(LivesCase{"RaiseTheLimit", 2000, 1, "limit", 0, 6, 6, true, ""},
+                      LivesCase{"Refill", 150, 3, "refill", 50, 5, 5, true, ""},
+                      LivesCase{"RefillWhenFull", 500, 0, "refill", 500, 5, 5, false, BuyLife::kLivesFullMessage},
+                      LivesCase{"RefillWithoutCoins", 99, 3, "refill", 99, 2, 5, false, ""},
+                      LivesCase{"Close", 2000, 1, "close", 2000, 4, 5, true, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MapTest, DailyBonusPaysOncePerDay) {
+    MapScene* map = enterMap();
+    unsigned before = data()->getCurCoins();
+    tapNode(map->getTopButton(MapScene::TopDailyBonus), kSettle);
+    auto* bonus = dynamic_cast<DailyBonusLayer*>(dialog(DailyBonusLayer::kTag));
+    ASSERT_NE(bonus, nullptr);
+    MenuItemSprite* claim = bonus->getClaimButton();
+    tapNode(claim, 0);
+    // Straight away, before the button is disabled under the finger.
+    bonus->onSure(claim);
+    tapNode(claim, 0);
+    EXPECT_EQ(data()->getCurCoins(), before + 10);
+    host().advance(kSettle);
+    EXPECT_EQ(dialog(DailyBonusLayer::kTag), nullptr);
+    host().advance(6);  // the celebration fades by itself
+
+    tapNode(map->getTopButton(MapScene::TopDailyBonus), kSettle);
+    bonus = dynamic_cast<DailyBonusLayer*>(dialog(DailyBonusLayer::kTag));
+    ASSERT_NE(bonus, nullptr);
+    EXPECT_FALSE(bonus->getClaimButton()->isEnabled());
+    bonus->onSure(bonus->getClaimButton());
+    EXPECT_EQ(data()->getCurCoins(), before + 10);
+    EXPECT_TRUE(host().keyBack());
+    host().advance(kSettle);
+
+    setDate(2024, 3, 6);
+    tapNode(map->getTopButton(MapScene::TopDailyBonus), kSettle);
+    bonus = dynamic_cast<DailyBonusLayer*>(dialog(DailyBonusLayer::kTag));
+    ASSERT_NE(bonus, nullptr);
+    EXPECT_TRUE(bonus->getClaimButton()->isEnabled());
+    int bombs = data()->getExtraToolNum(ExtraRectBomb);
+    tapNode(bonus->getClaimButton(), 0);
+    EXPECT_EQ(data()->getExtraToolNum(ExtraRectBomb), bombs + 1) << "day 2 pays a big bomb";
+}
+
+TEST_F(MapTest, AVideoWatchedWhileTheDialogIsClosedCanStillBeClaimed) {
+    MapScene* map = enterMap();
+    Java_com_brevimont_Plumquest_Plumquest2_completeRewardVideo(nullptr, nullptr);
+    host().advance(3);
+    unsigned before = data()->getCurCoins();
+    tapNode(map->getTopButton(MapScene::TopFreeCoins), kSettle);
+    auto* free = dynamic_cast<FreeCoinsLayer*>(dialog(FreeCoinsLayer::kTag));
+    ASSERT_NE(free, nullptr);
+    EXPECT_TRUE(free->getClaimButton()->isVisible());
+    EXPECT_FALSE(free->getGoButton()->isVisible());
+    tapNode(free->getClaimButton(), 0);
+    tapNode(free->getClaimButton(), 0);
+    EXPECT_EQ(data()->getCurCoins(), before + unsigned(data()->getVideoCoins()));
+    EXPECT_TRUE(free->getGoButton()->isVisible());
+}
+
+TEST_F(MapTest, WaitingForAVideoGivesUpAfterFiveSecondsAndCleansUp) {
+    host().bridge().setAnswer("showRewardedVideo", false);
+    MapScene* map = enterMap();
+    tapNode(map->getTopButton(MapScene::TopFreeCoins), kSettle);
+    auto* free = dynamic_cast<FreeCoinsLayer*>(dialog(FreeCoinsLayer::kTag));
+    ASSERT_NE(free, nullptr);
+    tapNode(free->getGoButton(), 0);
+    tapNode(free->getGoButton(), 0);
+    EXPECT_EQ(host().bridge().callCount("showDialog"), 1u) << "Go while waiting is ignored";
+    host().advance(5.1);
+    EXPECT_EQ(host().bridge().callCount("hideDialog"), 1u);
+    auto shown = MessageBox::shown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().second, FreeCoinsLayer::kUnavailableTitle);
+
+    // Closing while waiting takes the host's indicator down too.
+    tapNode(free->getGoButton(), 0);
+    ASSERT_TRUE(free->isPolling());
+    EXPECT_TRUE(host().keyBack());
+    host().advance(kSettle);
+    EXPECT_EQ(dialog(FreeCoinsLayer::kTag), nullptr);
+    EXPECT_EQ(host().bridge().callCount("hideDialog"), 2u);
+}
+
+TEST_F(MapTest, AVideoThatPlaysStopsTheWaitAndPaysOnClaim) {
+    host().bridge().setAnswers("showRewardedVideo", {false, false, true});
+    MapScene* map = enterMap();
+    tapNode(map->getTopButton(MapScene::TopFreeCoins), kSettle);
+    auto* free = dynamic_cast<FreeCoinsLayer*>(dialog(FreeCoinsLayer::kTag));
+    ASSERT_NE(free, nullptr);
+    tapNode(free->getGoButton(), 1.1);
+    EXPECT_FALSE(free->isPolling());
+    EXPECT_EQ(host().bridge().callCount("hideDialog"), 1u);
+    Java_com_brevimont_Plumquest_Plumquest2_completeRewardVideo(nullptr, nullptr);
+    EXPECT_TRUE(free->getClaimButton()->isVisible());
+}

@@ -1,0 +1,197 @@
+// The play scene's moves, clock, score bar, touches and keys.
+#include "play/PlayFixture.h"
+
+#include "elements/LightRound.h"
+#include "platform/LayerColor.h"
+#include "platform/ProgressTimer.h"
+#include "platform/RecordingAudioBackend.h"
+#include "meta/PQLabelAtlas.h"
+
+using namespace engine;
+
+namespace {
+const std::string kRedTarget = R"([{"kind":1,"type":0,"num":200,"order":0}])";
+
+void postScore(int score) {
+    DataManager::getInstance()->setCurLevelScore(float(score));
+    BoxEvent::post("ScoreChanged", ValueMap{{"score", BoxEvent::intText(score)},
+                                           {"collectionPositionX", BoxEvent::floatText(300)},
+                                           {"collectionPositionY", BoxEvent::floatText(400)}});
+}
+} // namespace
+
+TEST_F(PlayTest, MovesCounterRingsFromFiveAndTheLastMoveEndsOnlyAPlayingBoard) {
+    ASSERT_NE(open(makeLevel(6, 6, {{"levelTarget", kRedTarget}, {"Limit", "7"}})), nullptr);
+    ASSERT_TRUE(startPlay());
+    auto ring = [this] { return dynamic_cast<LightRound*>(play->getMoveLabel()->getChildByTag(PlayScene::kRingTag)); };
+
+    play->onSwapAccepted(1);
+    EXPECT_EQ(play->getMoveLabel()->getString(), "6");
+    EXPECT_EQ(ring(), nullptr) << "6 moves left do not shine";
+    play->onSwapAccepted(1);
+    ASSERT_NE(ring(), nullptr);
+    EXPECT_TRUE(ring()->getIsShine());
+    EXPECT_EQ(play->getBox()->getGameState(), GameStatePlaying);
+
+    // The last move turns a playing board into its last move...
+    play->setMoveLimit(1);
+    play->onSwapAccepted(1);
+    EXPECT_EQ(play->getBox()->getGameState(), GameStateLastMove);
+    EXPECT_FALSE(ring()->getIsShine());
+    // ...and leaves a board that is already past playing as it is.
+    play->getBox()->setGameState(GameStateClearingBombs);
+    play->setMoveLimit(1);
+    play->onSwapAccepted(1);
+    EXPECT_EQ(play->getBox()->getGameState(), GameStateClearingBombs);
+}
+
+TEST_F(PlayTest, StarsComeHighestFirstAndTheBarStopsAtFull) {
+    ASSERT_NE(open(makeLevel(6, 6, {{"levelTarget", kRedTarget}, {"score", "[100,200,300]"}})), nullptr);
+    ASSERT_TRUE(startPlay());
+    postScore(250);
+    EXPECT_EQ(play->getStarEffectsShown(), (std::vector<int>{2, 1}));
+    host->advance(0.3);
+    EXPECT_NEAR(play->getProgressBar()->getPercentage(), 250 * 90 / 300.0, 0.01);
+
+    postScore(5000);
+    host->advance(0.3);
+    EXPECT_FLOAT_EQ(play->getProgressBar()->getPercentage(), 100);
+    EXPECT_EQ(play->getStarEffectsShown(), (std::vector<int>{2, 1, 3}));
+    // Once full, later scores check no star again.
+    play->getStar(0)->setTag(0);
+    postScore(6000);
+    EXPECT_EQ(play->getStarEffectsShown().size(), 3u);
+    EXPECT_EQ(play->getScoreLabel()->getTargetNumber(), 6000);
+
+    // The star lands on the bar with its sound.
+    host->advance(3.5);
+    EXPECT_TRUE(effectPlayed("getstar.mp3"));
+}
+
+TEST_F(PlayTest, ScoresThatDoNotRiseFallBackToTheDefaults) {
+    unsigned level = 1;
+    for (const char* score : {"[100,200,0]", "[300,200,100]"}) {
+        ASSERT_NE(open(makeLevel(5, 5, {{"levelTarget", kRedTarget}, {"score", score}}), level++), nullptr) << score;
+        EXPECT_EQ(play->getScoreThresholds(), (std::array<float, 3>{300, 600, 900})) << score;
+        EXPECT_EQ(DataManager::getInstance()->getTargetScore(LevelStatePerfect), 900) << score;
+    }
+}
+
+TEST_F(PlayTest, ASwapThatClearsNothingGoesBackAndCostsNoMove) {
+    ASSERT_NE(open(makeLevel(6, 6, {{"levelTarget", kRedTarget}, {"Limit", "20"}})), nullptr);
+    ASSERT_TRUE(startPlay());
+    auto [a, b] = findSwap(false);
+    ASSERT_NE(a, nullptr);
+    Candy* first = a->getCandy();
+    Candy* second = b->getCandy();
+    drag(a, b);
+    EXPECT_TRUE(play->getIsSwapping());
+    EXPECT_TRUE(play->isBoardBusy());
+    EXPECT_TRUE(effectPlayed("fruit_change.mp3"));
+    host->advance(0.6);
+    EXPECT_FALSE(play->getIsSwapping());
+    EXPECT_EQ(a->getCandy(), first);
+    EXPECT_EQ(b->getCandy(), second);
+    EXPECT_EQ(first->getPosition(), play->getBox()->convertToPosition(a->getX(), a->getY()));
+    EXPECT_EQ(play->getMoveLimit(), 20);
+    EXPECT_FALSE(play->getBox()->getIsLocked());
+}
+
+TEST_F(PlayTest, AnAcceptedSwapCountsOnceAndRefusesTouchesWhileItRuns) {
+    ASSERT_NE(open(makeLevel(6, 6, {{"levelTarget", kRedTarget}, {"Limit", "20"}})), nullptr);
+    ASSERT_TRUE(startPlay());
+    const int ginger = play->getBox()->getGingerStepCount();
+    auto [a, b] = findSwap(true);
+    ASSERT_NE(a, nullptr);
+    drag(a, b);
+    host->advance(0.3);
+    EXPECT_EQ(play->getMoveLimit(), 19);
+    EXPECT_EQ(play->getBox()->getGingerStepCount(), ginger - 1);
+    EXPECT_EQ(play->getMoveLabel()->getString(), "19");
+    ASSERT_TRUE(play->getBox()->getIsLocked());
+
+    // A second drag while the move runs changes nothing.
+    auto [c, d] = findSwap(true);
+    if (c) {
+        drag(c, d);
+        EXPECT_FALSE(play->getIsSwapping());
+    }
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(play->getMoveLimit(), 19);
+}
+
+TEST_F(PlayTest, TouchesOffTheBoardSelectNothing) {
+    ASSERT_NE(open(makeLevel(5, 5, {{"levelTarget", kRedTarget}})), nullptr);
+    const Rect& rect = play->getBox()->getRect();
+    for (Vec2 point : {rect.origin + Vec2(-10, 10), rect.origin + Vec2(10, -10), rect.origin + Vec2(-60, -60),
+                       rect.origin + Vec2(rect.size.width + 5, 10), rect.origin + Vec2(10, rect.size.height + 5)})
+        EXPECT_EQ(play->tileAt(point), nullptr) << point.x << "," << point.y;
+    EXPECT_EQ(play->tileAt(rect.origin + Vec2(1, 1)), play->getBox()->getTile(0, 0));
+}
+
+TEST_F(PlayTest, BackKeyOpensOneQuitDialogAndNothingWhileBusy) {
+    int made = 0;
+    PlayScene::setDialogs({nullptr, nullptr, [&made](PlayScene*) {
+                               ++made;
+                               return static_cast<Node*>(LayerColor::create(Color4B(0, 0, 0, 100)));
+                           }});
+    ASSERT_NE(open(makeLevel(6, 6, {{"levelTarget", kRedTarget}})), nullptr);
+    host->advance(0.2);
+    host->keyBack();
+    EXPECT_EQ(made, 0) << "the board is still locked";
+    ASSERT_TRUE(startPlay());
+
+    auto [a, b] = findSwap(false);
+    ASSERT_NE(a, nullptr);
+    drag(a, b);
+    host->keyBack();
+    EXPECT_EQ(made, 0) << "a swap is animating";
+    host->advance(0.6);
+
+    host->keyBack();
+    host->keyBack();
+    EXPECT_EQ(made, 1);
+    Node* quit = play->getChildByTag(PlayScene::kQuitDialogTag);
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->getLocalZOrder(), PlayScene::kDialogDepth);
+}
+
+TEST_F(PlayTest, TimedLevelCountsSecondsHoldsForDialogsAndEnds) {
+    ASSERT_NE(open(makeLevel(6, 6, {{"levelTarget", kRedTarget}, {"gameModeName", "2"}, {"Limit", "4"}})), nullptr);
+    EXPECT_EQ(play->getMoveLabel()->getString(), "4");
+    host->advance(2);
+    EXPECT_EQ(play->getTimeLimit(), 4) << "the clock waits for play to start";
+    ASSERT_TRUE(startPlay());
+    EXPECT_TRUE(play->isClockRunning());
+    host->advance(1.01);
+    EXPECT_EQ(play->getMoveLabel()->getString(), "3");
+
+    // A dialog holds the clock; a swap made meanwhile costs no second.
+    Node* dialog = LayerColor::create(Color4B(0, 0, 0, 100));
+    play->addChild(dialog, PlayScene::kDialogDepth);
+    auto [a, b] = findSwap(true);
+    ASSERT_NE(a, nullptr);
+    drag(a, b);
+    host->advance(3);
+    EXPECT_EQ(play->getTimeLimit(), 3);
+    EXPECT_EQ(play->getMoveLabel()->getString(), "3");
+    dialog->removeFromParent();
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(host->advanceUntil([this] { return !play->getEnding().empty(); }, 30));
+    EXPECT_EQ(play->getTimeLimit(), 0);
+}
+
+TEST_F(PlayTest, TheClockRunningOutWhileTheBoardWaitsStillEndsTheLevel) {
+    ASSERT_NE(open(makeLevel(6, 6, {{"levelTarget", kRedTarget}, {"gameModeName", "4"}, {"Limit", "30"}})), nullptr);
+    ASSERT_TRUE(host->advanceUntil([this] { return play->isPlayStarted() && play->getBox()->getLockCount() > 0; }, 20));
+    // The clock's last second comes during the board's wait after a settle.
+    play->setTimeLimit(1);
+    play->updateTime(1);
+    EXPECT_EQ(play->getBox()->getGameState(), GameStateLastMove);
+    EXPECT_TRUE(host->advanceUntil([this] { return !play->getEnding().empty(); }, 30));
+}
+
+TEST_F(PlayTest, ALevelThatCannotBeBuiltMakesNoSceneAndSaysWhich) {
+    EXPECT_EQ(open("{\"boxWidth\": 3", 42), nullptr);
+    EXPECT_TRUE(Log::contains("level 42")) << "the log names the level";
+}
