@@ -66,13 +66,10 @@ void Java_com_brevimont_Plumquest_PQCameraActivity_openCameraFail(PQJavaEnv*, PQ
 }
 
 void Java_com_brevimont_Plumquest_Plumquest2_completeRewardVideo(PQJavaEnv*, PQJavaObject*) {
-<<<<<<< HEAD
     noteReport("completeRewardVideo");
-=======
     // Stored at once: the free-coins dialog may not be open to hear it, and
     // the watched video must still be claimable when it is opened next.
     VideoReward::markWatched();
->>>>>>> main
     engine::NotificationCenter::getInstance()->postNotification("VideoStateChanged");
 }
 
