@@ -15,6 +15,7 @@
 //   match3_headless --replay FILE [--replay-speed max|F] [--screenshot PATH]
 //                   [--screenshot-at FRAME,FRAME...]
 #include "headless/HeadlessHost.h"
+#include "headless/HeadlessReplay.h"
 #include "meta/AppLifecycle.h"
 #include "meta/GameStateChecksum.h"
 #include "meta/SessionStart.h"
@@ -25,13 +26,13 @@
 #include "platform/LayerColor.h"
 #include "platform/Scene.h"
 #include "platform/SessionRecorder.h"
-#include "platform/SessionReplayer.h"
 #include "platform/TransitionFade.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
@@ -242,46 +243,23 @@ int recordSession(const Options& options) {
 
 // Plays a recorded session back; 0 when it reached the recorded end state.
 int replaySession(const Options& options) {
-    SessionReplayer replay;
+    HeadlessReplay replay;
     std::string error;
-    if (!replay.open(options.replay, error)) {
+    if (!replay.open(options.replay, !options.screenshot.empty(), error)) {
         std::fprintf(stderr, "match3_headless: %s\n", error.c_str());
         return 1;
     }
-    const SessionHeader& header = replay.header();
-    HeadlessOptions hostOptions;
-    hostOptions.randomSeed = header.seed;
-    hostOptions.wallClockStartMs = header.wallClockMs;
-    hostOptions.windowWidth = header.windowWidth;
-    hostOptions.windowHeight = header.windowHeight;
-    hostOptions.pictures = !options.screenshot.empty();
-    HeadlessHost host(hostOptions);
-    host.setLifecycleHandlers(appDidFinishLaunching, appDidEnterBackground, appWillEnterForeground);
-    std::optional<unsigned> level = SessionStart::level(header.start);
-    if (!level) {
-        std::fprintf(stderr, "match3_headless: %s starts with \"%s\", which this host cannot start\n",
-                     options.replay.c_str(), header.start.c_str());
-        return 1;
-    }
-    setLaunchLevel(*level);
-    if (!replay.begin(host, GameStateChecksum::compute, error)) {
-        std::fprintf(stderr, "match3_headless: %s\n", error.c_str());
-        return 1;
-    }
-
+    HeadlessHost& host = replay.host();
     using Clock = std::chrono::steady_clock;
     const Clock::time_point began = Clock::now();
-    double gameSeconds = 0;
     bool shotsOk = true;
     SessionReplayer::Step step;
     while ((step = replay.step()) == SessionReplayer::Step::Frame) {
-        gameSeconds = host.elapsed();
         uint64_t frame = replay.framesPlayed() - 1;
         if (options.screenshotFrames.count(frame)) shotsOk &= host.screenshot(framePath(options.screenshot, frame));
         if (options.replaySpeed > 0) {
-            auto due = began + std::chrono::duration_cast<Clock::duration>(
-                                   std::chrono::duration<double>(gameSeconds / options.replaySpeed));
-            std::this_thread::sleep_until(due);
+            std::chrono::duration<double> due(host.elapsed() / options.replaySpeed);
+            std::this_thread::sleep_until(began + std::chrono::duration_cast<Clock::duration>(due));
         }
     }
     double wallSeconds = std::chrono::duration<double>(Clock::now() - began).count();
@@ -292,8 +270,8 @@ int replaySession(const Options& options) {
     if (!options.screenshot.empty() && options.screenshotFrames.empty())
         shotsOk &= host.screenshot(options.screenshot);
     std::printf("replayed %llu frames (%.2f s of the game) in %.3f s: %.1f times real time; %s\n",
-                static_cast<unsigned long long>(replay.framesPlayed()), gameSeconds, wallSeconds,
-                wallSeconds > 0 ? gameSeconds / wallSeconds : 0.0,
+                static_cast<unsigned long long>(replay.framesPlayed()), host.elapsed(), wallSeconds,
+                wallSeconds > 0 ? host.elapsed() / wallSeconds : 0.0,
                 replay.endedEarly() ? "the recording stops early, its last state is not checked"
                                     : "the end state matches the recording");
     return shotsOk ? 0 : 1;
@@ -304,6 +282,9 @@ int replaySession(const Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) return 2;
+    // The game writes relative paths under its writable directory, which this
+    // session removes when it ends; the player means the working directory.
+    if (!options.screenshot.empty()) options.screenshot = std::filesystem::absolute(options.screenshot).string();
     if (!options.record.empty()) return recordSession(options);
     if (!options.replay.empty()) return replaySession(options);
 

@@ -1,0 +1,296 @@
+// Recorded sessions replay exactly: a level played with touches (cascades,
+// bombs) replays headless to the same state checksum and the same pixels;
+// a reply from the configuration server is replayed without the server; and
+// a damaged line, another format version or a diverging replay stop with a
+// message naming the frame.
+#include "headless/HeadlessHost.h"
+#include "headless/HeadlessReplay.h"
+#include "meta/AppLifecycle.h"
+#include "meta/GameStateChecksum.h"
+#include "meta/SessionStart.h"
+#include "board/BoardGeometry.h"
+#include "board/Box.h"
+#include "board/Candy.h"
+#include "board/MyTile.h"
+#include "platform/FileUtils.h"
+#include "platform/HttpClient.h"
+#include "platform/Log.h"
+#include "platform/RecordingAudioBackend.h"
+#include "platform/Scene.h"
+#include "platform/SessionRecorder.h"
+#include "platform/render/FrameRenderer.h"
+#include "play/PlayScene.h"
+#include "support/LocalHttpServer.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+constexpr unsigned kLevel = 3;
+constexpr uint32_t kSeed = 11;
+
+PlayScene* playScene(HeadlessHost& host) {
+    Scene* scene = host.runningScene();
+    if (!scene || scene->getChildren().empty()) return nullptr;
+    return dynamic_cast<PlayScene*>(scene->getChildren().front());
+}
+
+int colourAt(Box* box, int x, int y, MyTile* a, MyTile* b) {
+    MyTile* tile = box->getTile(x, y);
+    if (tile == a) tile = b;
+    else if (tile == b) tile = a;
+    if (!tile || tile->getItemType() != ItemCandy || !tile->getCandy() || tile->getCandy()->getBombType() != BombNone)
+        return -1;
+    return tile->getCandy()->getColorType();
+}
+
+// The longest line of one colour that exchanging a and b makes through either cell.
+int longestLine(Box* box, MyTile* a, MyTile* b) {
+    int best = 0;
+    for (MyTile* at : {a, b}) {
+        const int x = at->getX(), y = at->getY();
+        const int c = colourAt(box, x, y, a, b);
+        if (c < 0) continue;
+        for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+            int run = 1;
+            for (int s = 1; colourAt(box, x + s * dx, y + s * dy, a, b) == c; ++s) ++run;
+            for (int s = 1; colourAt(box, x - s * dx, y - s * dy, a, b) == c; ++s) ++run;
+            best = std::max(best, run);
+        }
+    }
+    return best;
+}
+
+// The swap that makes the longest line, so the session makes bombs.
+std::pair<MyTile*, MyTile*> bestSwap(Box* box) {
+    std::pair<MyTile*, MyTile*> best{nullptr, nullptr};
+    int bestRun = 2;
+    for (int y = 0; y < box->getHeight(); ++y)
+        for (int x = 0; x < box->getWidth(); ++x)
+            for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                MyTile* a = box->getTile(x, y);
+                MyTile* b = box->getTile(x + dx, y + dy);
+                if (!a || !b || colourAt(box, x, y, a, a) < 0 || colourAt(box, x + dx, y + dy, b, b) < 0) continue;
+                if (int run = longestLine(box, a, b); run > bestRun) {
+                    bestRun = run;
+                    best = {a, b};
+                }
+            }
+    return best;
+}
+
+Vec2 cellPoint(Box* box, const MyTile* tile) {
+    const Rect& rect = box->getRect();
+    return rect.origin + Vec2((tile->getX() + 0.5f) * BoardGeometry::kCellSize,
+                              (tile->getY() + 0.5f) * BoardGeometry::kCellSize);
+}
+
+struct Played {
+    uint64_t frames = 0;
+    int moves = 0;
+    int bombsMade = 0;
+    int longestChain = 0;
+    std::vector<uint8_t> pixels;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> lines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> result;
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+
+void writeLines(const std::string& path, const std::vector<std::string>& all) {
+    std::ofstream out(path);
+    for (const std::string& line : all) out << line << '\n';
+}
+
+class SessionReplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::clear();
+        Log::setQuiet(true);
+    }
+    void TearDown() override {
+        setLaunchLevel(0);
+        unsetenv("MATCH3_CONFIG_SERVER");
+        if (HasFailure())
+            for (const std::string& line : Log::lines()) std::fprintf(stderr, "log: %s\n", line.c_str());
+    }
+
+    // Launches the level, plays `moves` swaps with touches (each the longest
+    // line on offer) and lets the board settle after each, recording it all.
+    Played record(const std::string& path, int moves, bool pictures = true) {
+        Played played;
+        HeadlessOptions options;
+        options.pictures = pictures;
+        HeadlessHost host(options);
+        host.setLifecycleHandlers(appDidFinishLaunching, appDidEnterBackground, appWillEnterForeground);
+        setLaunchLevel(kLevel);
+        SessionRecorder recorder(path, GameStateChecksum::compute, {kSeed, SessionStart::describe(kLevel), 30});
+        std::string error;
+        EXPECT_TRUE(recorder.start(error)) << error;
+        host.launch();
+        PlayScene* play = nullptr;
+        EXPECT_TRUE(host.advanceUntil([&] {
+            play = playScene(host);
+            return play && play->isPlayStarted() && !play->isBoardBusy();
+        }, 30));
+        if (!play) return played;
+        Box* box = play->getBox();
+        for (int move = 0; move < moves && play->getEnding().empty(); ++move) {
+            auto [from, to] = bestSwap(box);
+            if (!from) break;
+            Vec2 a = cellPoint(box, from), b = cellPoint(box, to);
+            host.touchBegan(a.x, a.y);
+            host.frame(host.step());
+            host.touchMoved(b.x, b.y);
+            host.touchEnded(b.x, b.y);
+            ++played.moves;
+            // The last move is caught in the middle, with its effects on screen.
+            if (move + 1 == moves) {
+                host.advance(0.6);
+                break;
+            }
+            host.advanceUntil([&] {
+                played.longestChain = std::max(played.longestChain, box->getComboCount());
+                return !play->getEnding().empty() || (!play->isBoardBusy() && box->isIdle());
+            }, 60);
+        }
+        for (const std::string& effect : host.audio().effectsPlayed())
+            played.bombsMade += effect.find("bomb_create") != std::string::npos;
+        if (host.pictures()) {
+            host.pictures()->drawFrame();
+            played.pixels = host.pictures()->readFrame();
+        }
+        played.frames = recorder.framesRecorded();
+        EXPECT_TRUE(recorder.finish());
+        return played;
+    }
+
+    TempDir folder{"match3-replay"};
+};
+
+TEST_F(SessionReplayTest, APlayedLevelReplaysToTheSameStateAndPixels) {
+    const std::string path = folder.file("level.session");
+    Played played = record(path, 8);
+    // The session is worth replaying: moves made bombs and set off cascades.
+    ASSERT_GE(played.moves, 3);
+    EXPECT_GT(played.bombsMade, 0);
+    EXPECT_GE(played.longestChain, 2);
+
+    HeadlessReplay replay;
+    std::string error;
+    ASSERT_TRUE(replay.open(path, true, error)) << error;
+    ASSERT_TRUE(replay.run()) << replay.error();
+    EXPECT_FALSE(replay.endedEarly());
+    EXPECT_EQ(replay.framesPlayed(), played.frames);
+    ASSERT_NE(replay.host().pictures(), nullptr);
+    replay.host().pictures()->drawFrame();
+    std::vector<uint8_t> pixels = replay.host().pictures()->readFrame();
+    ASSERT_EQ(pixels.size(), played.pixels.size());
+    EXPECT_TRUE(pixels == played.pixels) << "the last frame's pixels differ";
+}
+
+TEST_F(SessionReplayTest, TheConfigurationReplyIsReplayedWithoutTheServer) {
+    LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    const std::string body = R"({"served": "by the test"})";
+    server.setRoute("/match3bak/vk1.7.json", 200, {"QVX: 77"}, body);
+    setenv("MATCH3_CONFIG_SERVER", server.baseUrl().c_str(), 1);
+    const std::string path = folder.file("config.session");
+    {
+        HeadlessHost host;
+        host.setLifecycleHandlers(appDidFinishLaunching, appDidEnterBackground, appWillEnterForeground);
+        // A real network: the reply comes from the server on its own thread.
+        HttpClient::getInstance()->setBackend(nullptr);
+        SessionRecorder recorder(path, GameStateChecksum::compute, {kSeed, "launch", 30});
+        std::string error;
+        ASSERT_TRUE(recorder.start(error)) << error;
+        host.launch();
+        ASSERT_TRUE(host.advanceUntil([&] { return HttpClient::getInstance()->inFlightCount() == 0; }, 10));
+        host.advance(0.5);
+        ASSERT_EQ(server.requestCount("/match3bak/vk1.7.json"), 1);
+        ASSERT_EQ(readFile(host.writableDir() + "config.json"), body);
+        ASSERT_TRUE(recorder.finish());
+    }
+    server.stop();
+    unsetenv("MATCH3_CONFIG_SERVER");
+
+    HeadlessReplay replay;
+    std::string error;
+    ASSERT_TRUE(replay.open(path, false, error)) << error;
+    ASSERT_TRUE(replay.run()) << replay.error();
+    EXPECT_EQ(readFile(replay.host().writableDir() + "config.json"), body);
+}
+
+TEST_F(SessionReplayTest, BrokenOrDivergingRecordingsStopWithTheirFrame) {
+    const std::string path = folder.file("good.session");
+    record(path, 2, false);
+    const std::vector<std::string> good = lines(path);
+    ASSERT_GT(good.size(), 40u);
+
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::string>&)> spoil;
+        bool opens;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"damaged line",
+         [](std::vector<std::string>& all) { all[31] = all[31].substr(0, all[31].size() / 2); },
+         true, "line 32: damaged (frame 30)"},
+        {"another version",
+         [](std::vector<std::string>& all) {
+             auto at = all[0].find("\"version\":1");
+             all[0].replace(at, 11, "\"version\":2");
+         },
+         false, "line 1: recorded in format version 2; this build plays version 1"},
+        {"not a recording", [](std::vector<std::string>& all) { all[0] = "{\"hello\": 1}"; }, false,
+         "not a session recording"},
+        // Another seed deals another board: the first checksum differs.
+        {"diverging",
+         [](std::vector<std::string>& all) {
+             auto at = all[0].find("\"seed\":11");
+             all[0].replace(at, 9, "\"seed\":12");
+         },
+         true, "line 2: the replay diverges at frame 0: state checksum"},
+        {"lost frame", [](std::vector<std::string>& all) { all.erase(all.begin() + 5); }, true,
+         "line 6: damaged: frame 5 where frame 4 comes next"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> spoilt = good;
+        c.spoil(spoilt);
+        const std::string broken = folder.file(std::string(c.name) + ".session");
+        writeLines(broken, spoilt);
+        HeadlessReplay replay;
+        std::string error;
+        bool opened = replay.open(broken, false, error);
+        EXPECT_EQ(opened, c.opens) << error;
+        if (opened) {
+            EXPECT_FALSE(replay.run());
+            error = replay.error();
+        }
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+} // namespace
