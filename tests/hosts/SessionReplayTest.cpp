@@ -8,10 +8,6 @@
 #include "meta/AppLifecycle.h"
 #include "meta/GameStateChecksum.h"
 #include "meta/SessionStart.h"
-#include "board/BoardGeometry.h"
-#include "board/Box.h"
-#include "board/Candy.h"
-#include "board/MyTile.h"
 #include "platform/FileUtils.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
@@ -19,13 +15,12 @@
 #include "platform/Scene.h"
 #include "platform/SessionRecorder.h"
 #include "platform/render/FrameRenderer.h"
-#include "play/PlayScene.h"
+#include "TouchPlayer.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -36,64 +31,8 @@ using namespace engine;
 
 namespace {
 
-constexpr unsigned kLevel = 3;
+constexpr unsigned kLevel = 8;
 constexpr uint32_t kSeed = 11;
-
-PlayScene* playScene(HeadlessHost& host) {
-    Scene* scene = host.runningScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<PlayScene*>(scene->getChildren().front());
-}
-
-int colourAt(Box* box, int x, int y, MyTile* a, MyTile* b) {
-    MyTile* tile = box->getTile(x, y);
-    if (tile == a) tile = b;
-    else if (tile == b) tile = a;
-    if (!tile || tile->getItemType() != ItemCandy || !tile->getCandy() || tile->getCandy()->getBombType() != BombNone)
-        return -1;
-    return tile->getCandy()->getColorType();
-}
-
-// The longest line of one colour that exchanging a and b makes through either cell.
-int longestLine(Box* box, MyTile* a, MyTile* b) {
-    int best = 0;
-    for (MyTile* at : {a, b}) {
-        const int x = at->getX(), y = at->getY();
-        const int c = colourAt(box, x, y, a, b);
-        if (c < 0) continue;
-        for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
-            int run = 1;
-            for (int s = 1; colourAt(box, x + s * dx, y + s * dy, a, b) == c; ++s) ++run;
-            for (int s = 1; colourAt(box, x - s * dx, y - s * dy, a, b) == c; ++s) ++run;
-            best = std::max(best, run);
-        }
-    }
-    return best;
-}
-
-// The swap that makes the longest line, so the session makes bombs.
-std::pair<MyTile*, MyTile*> bestSwap(Box* box) {
-    std::pair<MyTile*, MyTile*> best{nullptr, nullptr};
-    int bestRun = 2;
-    for (int y = 0; y < box->getHeight(); ++y)
-        for (int x = 0; x < box->getWidth(); ++x)
-            for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
-                MyTile* a = box->getTile(x, y);
-                MyTile* b = box->getTile(x + dx, y + dy);
-                if (!a || !b || colourAt(box, x, y, a, a) < 0 || colourAt(box, x + dx, y + dy, b, b) < 0) continue;
-                if (int run = longestLine(box, a, b); run > bestRun) {
-                    bestRun = run;
-                    best = {a, b};
-                }
-            }
-    return best;
-}
-
-Vec2 cellPoint(Box* box, const MyTile* tile) {
-    const Rect& rect = box->getRect();
-    return rect.origin + Vec2((tile->getX() + 0.5f) * BoardGeometry::kCellSize,
-                              (tile->getY() + 0.5f) * BoardGeometry::kCellSize);
-}
 
 struct Played {
     uint64_t frames = 0;
@@ -135,8 +74,8 @@ protected:
             for (const std::string& line : Log::lines()) std::fprintf(stderr, "log: %s\n", line.c_str());
     }
 
-    // Launches the level, plays `moves` swaps with touches (each the longest
-    // line on offer) and lets the board settle after each, recording it all.
+    // Launches the level, plays `moves` swaps with touches (the bot's best
+    // move each time) and lets the board settle after each, recording it all.
     Played record(const std::string& path, int moves, bool pictures = true) {
         Played played;
         HeadlessOptions options;
@@ -148,32 +87,17 @@ protected:
         std::string error;
         EXPECT_TRUE(recorder.start(error)) << error;
         host.launch();
-        PlayScene* play = nullptr;
-        EXPECT_TRUE(host.advanceUntil([&] {
-            play = playScene(host);
-            return play && play->isPlayStarted() && !play->isBoardBusy();
-        }, 30));
-        if (!play) return played;
-        Box* box = play->getBox();
-        for (int move = 0; move < moves && play->getEnding().empty(); ++move) {
-            auto [from, to] = bestSwap(box);
-            if (!from) break;
-            Vec2 a = cellPoint(box, from), b = cellPoint(box, to);
-            host.touchBegan(a.x, a.y);
-            host.frame(host.step());
-            host.touchMoved(b.x, b.y);
-            host.touchEnded(b.x, b.y);
+        TouchPlayer player(host);
+        EXPECT_TRUE(player.waitForPlay());
+        for (int move = 0; move < moves && player.drag(); ++move) {
             ++played.moves;
             // The last move is caught in the middle, with its effects on screen.
-            if (move + 1 == moves) {
+            if (move + 1 == moves)
                 host.advance(0.6);
-                break;
-            }
-            host.advanceUntil([&] {
-                played.longestChain = std::max(played.longestChain, box->getComboCount());
-                return !play->getEnding().empty() || (!play->isBoardBusy() && box->isIdle());
-            }, 60);
+            else
+                player.settle();
         }
+        played.longestChain = player.longestChain();
         for (const std::string& effect : host.audio().effectsPlayed())
             played.bombsMade += effect.find("bomb_create") != std::string::npos;
         if (host.pictures()) {
@@ -192,7 +116,7 @@ TEST_F(SessionReplayTest, APlayedLevelReplaysToTheSameStateAndPixels) {
     const std::string path = folder.file("level.session");
     Played played = record(path, 8);
     // The session is worth replaying: moves made bombs and set off cascades.
-    ASSERT_GE(played.moves, 3);
+    ASSERT_EQ(played.moves, 8);
     EXPECT_GT(played.bombsMade, 0);
     EXPECT_GE(played.longestChain, 2);
 
