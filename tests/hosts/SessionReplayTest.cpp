@@ -7,7 +7,11 @@
 #include "headless/HeadlessReplay.h"
 #include "meta/AppLifecycle.h"
 #include "meta/GameStateChecksum.h"
+#include "meta/NativeEntryPoints.h"
 #include "meta/SessionStart.h"
+#include "meta/VideoReward.h"
+#include "meta/DataManager.h"
+#include "headless/RecordingBridge.h"
 #include "platform/FileUtils.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
@@ -163,6 +167,51 @@ TEST_F(SessionReplayTest, TheConfigurationReplyIsReplayedWithoutTheServer) {
     ASSERT_TRUE(replay.open(path, false, error)) << error;
     ASSERT_TRUE(replay.run()) << replay.error();
     EXPECT_EQ(readFile(replay.host().writableDir() + "config.json"), body);
+}
+
+TEST_F(SessionReplayTest, HostAnswersAndReportsComeFromTheRecording) {
+    const std::string path = folder.file("host.session");
+    float bannerHeight = 0;
+    {
+        HeadlessHost host;
+        host.setLifecycleHandlers(appDidFinishLaunching, appDidEnterBackground, appWillEnterForeground);
+        // This phone has a banner; the replaying host has none.
+        host.bridge().setAnswer("getBannerHeight", 90);
+        SessionRecorder recorder(path, GameStateChecksum::compute, {kSeed, "launch", 30});
+        std::string error;
+        ASSERT_TRUE(recorder.start(error)) << error;
+        host.launch();
+        host.advance(0.5);
+        Java_com_brevimont_Plumquest_Plumquest2_completeRewardVideo(nullptr, nullptr);
+        host.enterBackground();
+        host.advance(0.5);
+        host.enterForeground();
+        host.advance(0.5);
+        bannerHeight = DataManager::getInstance()->getBannerHeight();
+        ASSERT_GT(bannerHeight, 0);
+        ASSERT_TRUE(VideoReward::isWaitingForClaim());
+        ASSERT_TRUE(recorder.finish());
+    }
+    {
+        HeadlessReplay replay;
+        std::string error;
+        ASSERT_TRUE(replay.open(path, false, error)) << error;
+        ASSERT_TRUE(replay.run()) << replay.error();
+        EXPECT_FLOAT_EQ(DataManager::getInstance()->getBannerHeight(), bannerHeight);
+        EXPECT_TRUE(VideoReward::isWaitingForClaim());
+    }
+    // Without the host's report the watched video is missing from the state.
+    std::vector<std::string> all = lines(path);
+    for (std::string& line : all) {
+        auto at = line.find("{\"report\":\"completeRewardVideo\",\"value\":0}");
+        if (at != std::string::npos) line.replace(at, 42, "{\"dms\":0}");
+    }
+    writeLines(path, all);
+    HeadlessReplay replay;
+    std::string error;
+    ASSERT_TRUE(replay.open(path, false, error)) << error;
+    EXPECT_FALSE(replay.run());
+    EXPECT_NE(replay.error().find("diverges at frame 30: state checksum"), std::string::npos) << replay.error();
 }
 
 TEST_F(SessionReplayTest, BrokenOrDivergingRecordingsStopWithTheirFrame) {
