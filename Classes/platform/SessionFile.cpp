@@ -375,6 +375,7 @@ std::string SessionFile::headerLine(const SessionHeader& header) {
     cJSON_AddStringToObject(root.get(), "build", header.build.c_str());
     cJSON_AddNumberToObject(root.get(), "seed", header.seed);
     cJSON_AddNumberToObject(root.get(), "wallClockMs", double(header.wallClockMs));
+    cJSON_AddNumberToObject(root.get(), "utcOffsetS", double(header.utcOffsetSeconds));
     cJSON* window = cJSON_AddArrayToObject(root.get(), "window");
     cJSON_AddItemToArray(window, cJSON_CreateNumber(header.windowWidth));
     cJSON_AddItemToArray(window, cJSON_CreateNumber(header.windowHeight));
@@ -444,7 +445,7 @@ bool SessionFile::parseHeader(const std::string& line, SessionHeader& out, std::
         error = "not a session recording (the first line is not a \"" + std::string(kFormat) + "\" header)";
         return false;
     }
-    int64_t version = 0, seed = 0, clock = 0, every = 30;
+    int64_t version = 0, seed = 0, clock = 0, every = 30, zone = 0;
     if (!read.whole("version", version)) return false;
     if (version != kVersion) {
         error = "recorded in format version " + std::to_string(version) + "; this build plays version " +
@@ -453,16 +454,18 @@ bool SessionFile::parseHeader(const std::string& line, SessionHeader& out, std::
     }
     out.version = int(version);
     if (!read.text("build", out.build) || !read.whole("seed", seed) || !read.whole("wallClockMs", clock) ||
-        !read.pair("window", out.windowWidth, out.windowHeight) || !read.whole("checksumEvery", every) ||
-        !read.text("start", out.start))
+        !read.whole("utcOffsetS", zone) || !read.pair("window", out.windowWidth, out.windowHeight) ||
+        !read.whole("checksumEvery", every) || !read.text("start", out.start))
         return false;
-    if (seed < 0 || seed > int64_t(UINT32_MAX) || clock < 0 || every <= 0 || !(out.windowWidth > 0) ||
-        !(out.windowHeight > 0)) {
-        error = "the header's seed, clock, window or checksum interval is out of range";
+    constexpr int64_t kDaySeconds = 86400;
+    if (seed < 0 || seed > int64_t(UINT32_MAX) || clock < 0 || every <= 0 || zone < -kDaySeconds ||
+        zone > kDaySeconds || !(out.windowWidth > 0) || !(out.windowHeight > 0)) {
+        error = "the header's seed, clock, time zone, window or checksum interval is out of range";
         return false;
     }
     out.seed = uint32_t(seed);
     out.wallClockMs = uint64_t(clock);
+    out.utcOffsetSeconds = long(zone);
     out.checksumEvery = int(every);
     const cJSON* env = read.item("env");
     const cJSON* item = nullptr;

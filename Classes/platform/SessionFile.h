@@ -2,7 +2,7 @@
 // The session recording format: text, one JSON object per line.
 //
 //   line 1   the header: {"format": "match3-session", "version": 1, "build": ...,
-//            "seed": ..., "wallClockMs": ..., "window": [w, h], "checksumEvery": n,
+//            "seed": ..., "wallClockMs": ..., "utcOffsetS": ..., "window": [w, h], "checksumEvery": n,
 //            "start": "launch", "env": {...}, "saved": {...}}
 //   then     one line per frame: {"f": index, "dt": seconds, "in": [...],
 //            "dms": clock step, "http": [...], "host": [...], "sum": "hex"}
@@ -41,6 +41,8 @@ struct SessionHeader {
     std::string build;
     uint32_t seed = 0;
     uint64_t wallClockMs = 0;
+    // The recording machine's time zone at the start (seconds east of UTC).
+    long utcOffsetSeconds = 0;
     float windowWidth = 0;
     float windowHeight = 0;
     int checksumEvery = 30;

@@ -34,6 +34,7 @@ bool SessionRecorder::start(std::string& error) {
     header.build = SessionFile::currentBuild();
     header.seed = _options.seed;
     header.wallClockMs = WallClock::nowMs();
+    header.utcOffsetSeconds = WallClock::utcOffsetSeconds();
     Size window = Director::getInstance()->getFrameSize();
     header.windowWidth = window.width;
     header.windowHeight = window.height;

@@ -51,6 +51,7 @@ bool SessionReplayer::begin(ReplayHost& host, std::function<uint64_t()> checksum
     Random::seed(_header.seed);
     _clockMs = _header.wallClockMs;
     WallClock::setMs(_clockMs);
+    WallClock::setUtcOffset(_header.utcOffsetSeconds);
     host.replayWindowSize(_header.windowWidth, _header.windowHeight);
     _bridge = std::make_shared<ReplayBridge>();
     NativeBridge::install(_bridge);

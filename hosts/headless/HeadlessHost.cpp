@@ -112,6 +112,7 @@ HeadlessHost::~HeadlessHost() {
     Singletons::destroyAll();
     MainThreadQueue::instance().discardAll();
     WallClock::useRealTime();
+    WallClock::setUtcOffset(std::nullopt);
     if (_ownsWritableDir) {
         std::error_code error;
         std::filesystem::remove_all(_writableDir, error);

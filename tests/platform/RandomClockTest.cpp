@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <tuple>
 #include <vector>
 
 using engine::Random;
@@ -90,6 +91,28 @@ TEST_F(WallClockTest, LocalTimeIsTheCalendarTimeOfTheClock) {
     EXPECT_EQ(t.tm_sec, 59);
     WallClock::advanceMs(500);
     EXPECT_EQ(WallClock::localTime().tm_mday, 1);
+    if (savedTz) ::setenv("TZ", saved.c_str(), 1); else ::unsetenv("TZ");
+    ::tzset();
+}
+
+TEST_F(WallClockTest, AGivenTimeZoneDecidesTheLocalDate) {
+    const char* savedTz = std::getenv("TZ");
+    std::string saved = savedTz ? savedTz : "";
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    // 2024-02-29 23:30 UTC is already 1 March nine hours east, and still
+    // 29 February five hours west.
+    WallClock::setMs(1'709'249'400'000ull);
+    for (auto [offset, day, hour] : {std::tuple{9 * 3600L, 1, 8}, std::tuple{-5 * 3600L, 29, 18}}) {
+        WallClock::setUtcOffset(offset);
+        EXPECT_EQ(WallClock::utcOffsetSeconds(), offset);
+        std::tm t = WallClock::localTime();
+        EXPECT_EQ(t.tm_mday, day) << offset;
+        EXPECT_EQ(t.tm_hour, hour) << offset;
+    }
+    WallClock::setUtcOffset(std::nullopt);
+    EXPECT_EQ(WallClock::utcOffsetSeconds(), 0);
+    EXPECT_EQ(WallClock::localTime().tm_mday, 29);
     if (savedTz) ::setenv("TZ", saved.c_str(), 1); else ::unsetenv("TZ");
     ::tzset();
 }
