@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -51,6 +52,27 @@ protected:
     void TearDown() override { WallClock::useRealTime(); }
 };
 
+// The machine's zone is UTC while it lives, whatever TZ the run has.
+class ScopedUtcZone {
+public:
+    ScopedUtcZone() {
+        const char* tz = std::getenv("TZ");
+        _had = tz != nullptr;
+        if (tz) _saved = tz;
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+    }
+    ~ScopedUtcZone() {
+        if (_had) ::setenv("TZ", _saved.c_str(), 1);
+        else ::unsetenv("TZ");
+        ::tzset();
+    }
+
+private:
+    bool _had = false;
+    std::string _saved;
+};
+
 TEST_F(WallClockTest, FixedClockStaysAndAdvancesByHand) {
     WallClock::setMs(1'700'000'000'123ull);
     EXPECT_TRUE(WallClock::isFixed());
@@ -76,10 +98,7 @@ TEST_F(WallClockTest, Millis32TruncatesAndWrapsCleanly) {
 }
 
 TEST_F(WallClockTest, LocalTimeIsTheCalendarTimeOfTheClock) {
-    const char* savedTz = std::getenv("TZ");
-    std::string saved = savedTz ? savedTz : "";
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
+    ScopedUtcZone utc;
     // 2024-02-29 23:59:59.500 UTC
     WallClock::setMs(1'709'251'199'500ull);
     std::tm t = WallClock::localTime();
@@ -91,15 +110,10 @@ TEST_F(WallClockTest, LocalTimeIsTheCalendarTimeOfTheClock) {
     EXPECT_EQ(t.tm_sec, 59);
     WallClock::advanceMs(500);
     EXPECT_EQ(WallClock::localTime().tm_mday, 1);
-    if (savedTz) ::setenv("TZ", saved.c_str(), 1); else ::unsetenv("TZ");
-    ::tzset();
 }
 
 TEST_F(WallClockTest, AGivenTimeZoneDecidesTheLocalDate) {
-    const char* savedTz = std::getenv("TZ");
-    std::string saved = savedTz ? savedTz : "";
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
+    ScopedUtcZone utc;
     // 2024-02-29 23:30 UTC is already 1 March nine hours east, and still
     // 29 February five hours west.
     WallClock::setMs(1'709'249'400'000ull);
@@ -113,8 +127,6 @@ TEST_F(WallClockTest, AGivenTimeZoneDecidesTheLocalDate) {
     WallClock::setUtcOffset(std::nullopt);
     EXPECT_EQ(WallClock::utcOffsetSeconds(), 0);
     EXPECT_EQ(WallClock::localTime().tm_mday, 29);
-    if (savedTz) ::setenv("TZ", saved.c_str(), 1); else ::unsetenv("TZ");
-    ::tzset();
 }
 
 TEST_F(WallClockTest, RealTimeFollowsTheSystemClock) {
