@@ -22,9 +22,9 @@ PhotoEndListener* photoScreen() {
 }
 
 // The host's calls are input: a recorded session plays them back (HostReports).
-void noteReport(const char* name, int value = 0) {
+void noteReport(const char* name, int value = 0, bool handsOverPicture = false) {
     if (engine::SessionTap* tap = engine::SessionTap::current())
-        tap->hostReport(name, value);
+        tap->hostReport(name, value, handsOverPicture);
 }
 
 } // namespace
@@ -36,7 +36,7 @@ void Java_com_brevimont_Plumquest_Plumquest2_testCallC(PQJavaEnv*, PQJavaObject*
 }
 
 void Java_com_brevimont_Plumquest_PQCameraActivity_photoEnd(PQJavaEnv*, PQJavaObject*, int32_t tookPhoto) {
-    noteReport("photoEnd", tookPhoto);
+    noteReport("photoEnd", tookPhoto, tookPhoto != 0);
     if (PhotoEndListener* screen = photoScreen())
         screen->onPhotoEnd(tookPhoto != 0, 0.0f);
 }
@@ -47,7 +47,7 @@ void Java_com_brevimont_Plumquest_PQCameraActivity_setBackCamera(PQJavaEnv*, PQJ
 }
 
 void Java_com_brevimont_Plumquest_Plumquest2_albumEnd(PQJavaEnv*, PQJavaObject*, int32_t chosePicture) {
-    noteReport("albumEnd", chosePicture);
+    noteReport("albumEnd", chosePicture, chosePicture != 0);
     if (PhotoEndListener* screen = photoScreen()) {
         // Album pictures are shown like back-camera shots (not mirrored).
         DataManager::getInstance()->setIsBackCamera(true);

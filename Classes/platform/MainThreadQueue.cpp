@@ -20,11 +20,14 @@ std::size_t MainThreadQueue::drain() {
         std::lock_guard<std::mutex> lock(_mutex);
         ready.swap(_queue);
     }
+    // Nested drains do not happen: the director drains once per frame.
+    _draining = true;
     for (std::size_t i = 0; i < ready.size(); ++i) {
         _drainPosition = i;
         ready[i]();
     }
     _drainPosition = 0;
+    _draining = false;
     return ready.size();
 }
 

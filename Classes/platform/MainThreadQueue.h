@@ -21,6 +21,7 @@ public:
     // runs (0 for the first). A recorder notes it so that a played-back
     // reply runs at the same place.
     std::size_t drainPosition() const { return _drainPosition; }
+    bool isDraining() const { return _draining; }
     // Puts work at `position` among what is queued (at the end when fewer
     // are queued).
     void insert(std::size_t position, std::function<void()> work);
@@ -31,6 +32,7 @@ private:
     mutable std::mutex _mutex;
     std::vector<std::function<void()>> _queue;
     std::size_t _drainPosition = 0;
+    bool _draining = false;
 };
 
 } // namespace engine

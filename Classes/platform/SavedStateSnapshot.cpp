@@ -43,23 +43,50 @@ SavedStateSnapshot SavedStateSnapshot::captureProgress() {
     return state;
 }
 
-SavedStateSnapshot SavedStateSnapshot::capture() {
-    SavedStateSnapshot state = captureProgress();
-
+std::map<std::string, std::string> SavedStateSnapshot::captureFiles() {
+    std::map<std::string, std::string> found;
     FileUtils* files = FileUtils::getInstance();
+    const std::filesystem::path root = files->getWritablePath();
     std::error_code ec;
-    for (const auto& item : std::filesystem::directory_iterator(files->getWritablePath(), ec)) {
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         std::error_code itemError;
-        if (!item.is_regular_file(itemError)) continue;
-        std::string name = item.path().filename().string();
+        if (!it->is_regular_file(itemError)) continue;
+        std::string name = it->path().lexically_relative(root).generic_string();
         if (leftOut(name)) continue;
-        if (item.file_size(itemError) > kLargestFile) {
+        if (it->file_size(itemError) > kLargestFile) {
             log("SavedStateSnapshot: leaving out %s (larger than %ju bytes)", name.c_str(), kLargestFile);
             continue;
         }
-        if (auto bytes = files->getStringFromFile(item.path().string())) state.files[name] = std::move(*bytes);
+        if (auto bytes = files->getStringFromFile(it->path().string())) found[name] = std::move(*bytes);
     }
+    return found;
+}
+
+SavedStateSnapshot SavedStateSnapshot::capture() {
+    SavedStateSnapshot state = captureProgress();
+    state.files = captureFiles();
     return state;
+}
+
+bool SavedStateSnapshot::writeFiles(const std::map<std::string, std::string>& files, std::string& error) {
+    FileUtils* fileUtils = FileUtils::getInstance();
+    for (const auto& [name, bytes] : files) {
+        const std::filesystem::path relative(name);
+        bool inside = !name.empty() && relative.is_relative();
+        for (const auto& part : relative) inside = inside && part != ".." && part != ".";
+        if (!inside) {
+            error = "file \"" + name + "\" is not a path below the writable directory";
+            return false;
+        }
+        const std::string path = fileUtils->getWritablePath() + name;
+        if (relative.has_parent_path()) fileUtils->createDirectory(std::filesystem::path(path).parent_path().string());
+        if (!fileUtils->writeStringToFile(bytes, path)) {
+            error = "cannot write " + name;
+            return false;
+        }
+    }
+    return true;
 }
 
 bool SavedStateSnapshot::restore(std::string& error) const {
@@ -111,18 +138,7 @@ bool SavedStateSnapshot::restore(std::string& error) const {
             return false;
         }
     }
-    FileUtils* fileUtils = FileUtils::getInstance();
-    for (const auto& [name, bytes] : files) {
-        if (name.find('/') != std::string::npos || name == "." || name == ".." || name.empty()) {
-            error = "file name \"" + name + "\" is not a plain name";
-            return false;
-        }
-        if (!fileUtils->writeStringToFile(bytes, fileUtils->getWritablePath() + name)) {
-            error = "cannot write " + name;
-            return false;
-        }
-    }
-    return true;
+    return writeFiles(files, error);
 }
 
 uint64_t SavedStateSnapshot::digest() const {

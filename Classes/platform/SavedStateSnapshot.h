@@ -19,6 +19,11 @@ public:
     static SavedStateSnapshot capture();
     // The key-value store and the balances only (what digest() covers).
     static SavedStateSnapshot captureProgress();
+    // The files only, by their path below the writable directory.
+    static std::map<std::string, std::string> captureFiles();
+    // Writes files given by their path below the writable directory; false
+    // (with the reason) for a path that leaves it or a write that fails.
+    static bool writeFiles(const std::map<std::string, std::string>& files, std::string& error);
 
     // Writes this state into the current writable directory, replacing
     // what the stores hold for the same keys; false (with the reason) when
@@ -41,7 +46,8 @@ public:
     };
     std::map<std::string, KeyValue> keyValues;
     std::map<std::string, int> balances;
-    // Name in the writable directory -> bytes. The save database itself and
+    // Path below the writable directory ("config.json",
+    // "Plumquest2/image/newPhoto.jpg") -> bytes. The save database itself and
     // the analytics log are not files the game reads back, so they are left out.
     std::map<std::string, std::string> files;
 };

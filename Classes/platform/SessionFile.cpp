@@ -71,7 +71,7 @@ bool lifecycleOf(const std::string& name, LifecycleEvent& out) {
     return true;
 }
 
-cJSON* answerJson(const std::optional<NativeValue>& answer) {
+cJSON* answerJson(const std::optional<NativeValue>& answer, bool inWritableDir) {
     cJSON* value = cJSON_CreateObject();
     if (!answer) {
         cJSON_AddTrueToObject(value, "none");
@@ -83,11 +83,12 @@ cJSON* answerJson(const std::optional<NativeValue>& answer) {
         cJSON_AddNumberToObject(value, "int", *n);
     } else {
         cJSON_AddStringToObject(value, "text", std::get<std::string>(*answer).c_str());
+        if (inWritableDir) cJSON_AddStringToObject(value, "in", "writable");
     }
     return value;
 }
 
-bool answerOf(const cJSON* value, std::optional<NativeValue>& out) {
+bool answerOf(const cJSON* value, std::optional<NativeValue>& out, bool& inWritableDir) {
     if (!cJSON_IsObject(value)) return false;
     if (cJSON_GetObjectItemCaseSensitive(value, "none")) {
         out = std::nullopt;
@@ -99,6 +100,8 @@ bool answerOf(const cJSON* value, std::optional<NativeValue>& out) {
         out = NativeValue(n->valueint);
     } else if (const cJSON* t = cJSON_GetObjectItemCaseSensitive(value, "text"); cJSON_IsString(t)) {
         out = NativeValue(std::string(t->valuestring));
+        const cJSON* in = cJSON_GetObjectItemCaseSensitive(value, "in");
+        inWritableDir = cJSON_IsString(in) && std::string(in->valuestring) == "writable";
     } else {
         return false;
     }
@@ -213,6 +216,11 @@ cJSON* inputJson(const SessionInput& input) {
     case SessionInput::Kind::Report:
         cJSON_AddStringToObject(item, "report", input.report.c_str());
         cJSON_AddNumberToObject(item, "value", input.value);
+        if (!input.files.empty()) {
+            cJSON* files = cJSON_AddObjectToObject(item, "files");
+            for (const auto& [name, bytes] : input.files)
+                cJSON_AddStringToObject(files, name.c_str(), Base64::encode(bytes).c_str());
+        }
         break;
     case SessionInput::Kind::Clock: cJSON_AddNumberToObject(item, "dms", double(input.clockStepMs)); break;
     }
@@ -278,6 +286,15 @@ bool inputOf(const cJSON* json, SessionInput& out, std::string& error) {
         int64_t value = 0;
         if (!read.text("report", out.report) || !read.whole("value", value)) return false;
         out.value = int(value);
+        const cJSON* file = nullptr;
+        cJSON_ArrayForEach(file, read.item("files")) {
+            std::optional<std::string> bytes = cJSON_IsString(file) ? Base64::decode(file->valuestring) : std::nullopt;
+            if (!bytes) {
+                error = "the file of report " + out.report + " is not base64";
+                return false;
+            }
+            out.files[file->string] = std::move(*bytes);
+        }
         return true;
     }
     if (read.item("dms")) {
@@ -311,6 +328,23 @@ bool frameOf(const cJSON* json, SessionFrame& out, std::string& error) {
             SessionInput parsed;
             if (!inputOf(item, parsed, error)) return false;
             out.input.push_back(std::move(parsed));
+        }
+    }
+    if (const cJSON* queued = read.item("q")) {
+        if (!cJSON_IsArray(queued)) {
+            error = "\"q\" is not a list";
+            return false;
+        }
+        cJSON_ArrayForEach(item, queued) {
+            SessionInput parsed;
+            int64_t at = -1;
+            if (!inputOf(item, parsed, error) || !Reader{item, error}.whole("at", at)) return false;
+            if (parsed.kind != SessionInput::Kind::Report || at < 0) {
+                error = "\"q\" holds a report with its place";
+                return false;
+            }
+            parsed.position = std::size_t(at);
+            out.queued.push_back(std::move(parsed));
         }
     }
     if (const cJSON* http = read.item("http")) {
@@ -354,7 +388,7 @@ bool frameOf(const cJSON* json, SessionFrame& out, std::string& error) {
                 if (!call.whole("a", argument)) return false;
                 parsed.call.intArgument = int(argument);
             }
-            if (!answerOf(call.item("v"), parsed.answer)) {
+            if (!answerOf(call.item("v"), parsed.answer, parsed.inWritableDir)) {
                 error = "the answer of " + parsed.call.method + " is not readable";
                 return false;
             }
@@ -396,6 +430,14 @@ std::string SessionFile::frameLine(const SessionFrame& frame) {
         for (const SessionInput& item : frame.input) cJSON_AddItemToArray(input, inputJson(item));
     }
     if (frame.clockStepMs != 0) cJSON_AddNumberToObject(root.get(), "dms", double(frame.clockStepMs));
+    if (!frame.queued.empty()) {
+        cJSON* queued = cJSON_AddArrayToObject(root.get(), "q");
+        for (const SessionInput& item : frame.queued) {
+            cJSON* json = inputJson(item);
+            cJSON_AddNumberToObject(json, "at", double(item.position));
+            cJSON_AddItemToArray(queued, json);
+        }
+    }
     if (!frame.http.empty()) {
         cJSON* http = cJSON_AddArrayToObject(root.get(), "http");
         for (const SessionHttpReply& reply : frame.http) {
@@ -421,7 +463,7 @@ std::string SessionFile::frameLine(const SessionFrame& frame) {
             cJSON_AddStringToObject(item, "m", answer.call.method.c_str());
             cJSON_AddStringToObject(item, "s", answer.call.signature.c_str());
             if (answer.call.intArgument) cJSON_AddNumberToObject(item, "a", *answer.call.intArgument);
-            cJSON_AddItemToObject(item, "v", answerJson(answer.answer));
+            cJSON_AddItemToObject(item, "v", answerJson(answer.answer, answer.inWritableDir));
             cJSON_AddItemToArray(host, item);
         }
     }

@@ -5,21 +5,25 @@
 //            "seed": ..., "wallClockMs": ..., "utcOffsetS": ..., "window": [w, h], "checksumEvery": n,
 //            "start": "launch", "env": {...}, "saved": {...}}
 //   then     one line per frame: {"f": index, "dt": seconds, "in": [...],
-//            "dms": clock step, "http": [...], "host": [...], "sum": "hex"}
+//            "dms": clock step, "q": [...], "http": [...], "host": [...], "sum": "hex"}
 //   last     {"end": {"frames": n, "sum": "hex"}}
 //
 // "in" holds what the host delivered before the frame, in order: touches
 // {"touch": "began", "p": [[id, x, y], ...]} in design coordinates, {"key": "back"},
 // {"window": [w, h]}, {"app": "launch" | "background" | "foreground"},
-// {"report": name, "value": n} (a native entry point the host called) and
+// {"report": name, "value": n, "files": {path: base64}} (a native entry point
+// the host called, with the files it left in the writable directory) and
 // {"dms": n} (the wall clock moved n ms before the next item). "dms" at the
-// frame moves the clock before the frame runs. "http" holds the replies the
+// frame moves the clock before the frame runs. "q" holds reports the host
+// made from work it queued for the main thread, each with "at", its place
+// among the work the frame ran first. "http" holds the replies the
 // frame handed to the game: {"req": id, "url": ..., "at": place in the frame's
 // main-thread work, "done": bool, "status": n, "head": base64, "body": base64,
 // "error": text}. "host" holds what the host's methods answered, in call
 // order: {"c": class path, "m": method, "s": signature, "a": argument or absent, "v": answer}
 // with the answer {"none": true} (no such method), {"void": true},
-// {"bool": b}, {"int": n} or {"text": s}. "sum" is the state checksum after
+// {"bool": b}, {"int": n} or {"text": s} ({"text": s, "in": "writable"} for a
+// path below the writable directory). "sum" is the state checksum after
 // the frame; frames with input, every checksumEvery-th frame and the end
 // carry one.
 #include "platform/HttpBackend.h"
@@ -62,7 +66,13 @@ struct SessionInput {
     LifecycleEvent event{};
     std::string report;
     int value = 0;
+    // Files the host wrote into the writable directory before the report (a
+    // picture from the camera or the album), by their path below it.
+    std::map<std::string, std::string> files;
     int64_t clockStepMs = 0;
+    // For a report the host made from work it queued for the main thread:
+    // its place among the work run at the start of the frame.
+    std::size_t position = 0;
 };
 
 struct SessionHttpReply {
@@ -75,6 +85,9 @@ struct SessionHttpReply {
 struct SessionAnswer {
     NativeCall call;
     std::optional<NativeValue> answer;
+    // A text answer that names a place in the writable directory is kept
+    // relative to it, so a replay on another machine finds its own.
+    bool inWritableDir = false;
 };
 
 struct SessionFrame {
@@ -82,6 +95,9 @@ struct SessionFrame {
     float dt = 0;
     int64_t clockStepMs = 0;
     std::vector<SessionInput> input;
+    // Reports that came from work the host queued for the main thread (they
+    // run inside the frame, at their place among that work).
+    std::vector<SessionInput> queued;
     std::vector<SessionHttpReply> http;
     std::vector<SessionAnswer> answers;
     std::optional<uint64_t> checksum;

@@ -1,7 +1,9 @@
 #include "platform/SessionRecorder.h"
 
 #include "platform/Director.h"
+#include "platform/FileUtils.h"
 #include "platform/Log.h"
+#include "platform/MainThreadQueue.h"
 #include "platform/Random.h"
 #include "platform/WallClock.h"
 
@@ -44,6 +46,7 @@ bool SessionRecorder::start(std::string& error) {
         if (const char* value = std::getenv(name.c_str())) header.environment[name] = value;
     }
     header.saved = SavedStateSnapshot::capture();
+    _files = header.saved.files;
     _clockMs = header.wallClockMs;
     _frame = SessionFrame{};
     writeLine(SessionFile::headerLine(header), true);
@@ -60,7 +63,7 @@ bool SessionRecorder::finish() {
     if (!_recording) return !_failed;
     _recording = false;
     if (SessionTap::current() == this) SessionTap::install(nullptr);
-    if (!_frame.input.empty() || !_frame.http.empty() || !_frame.answers.empty())
+    if (!_frame.input.empty() || !_frame.queued.empty() || !_frame.http.empty() || !_frame.answers.empty())
         log("SessionRecorder: input after the last frame is not part of %s", _path.c_str());
     writeLine(SessionFile::endLine({_frame.index, _checksum ? _checksum() : 0}), true);
     _out.close();
@@ -120,16 +123,40 @@ void SessionRecorder::lifecycle(LifecycleEvent event) {
     add(std::move(input));
 }
 
-void SessionRecorder::hostReport(const std::string& name, int value) {
+void SessionRecorder::hostReport(const std::string& name, int value, bool handsOverFiles) {
     SessionInput input;
     input.kind = SessionInput::Kind::Report;
     input.report = name;
     input.value = value;
+    std::map<std::string, std::string> now;
+    if (handsOverFiles) now = SavedStateSnapshot::captureFiles();
+    for (auto& [path, bytes] : now) {
+        auto known = _files.find(path);
+        if (known != _files.end() && known->second == bytes) continue;
+        input.files[path] = bytes;
+        _files[path] = std::move(bytes);
+    }
+    MainThreadQueue& queue = MainThreadQueue::instance();
+    if (queue.isDraining()) {
+        input.position = queue.drainPosition();
+        _frame.queued.push_back(std::move(input));
+        return;
+    }
     add(std::move(input));
 }
 
 void SessionRecorder::bridgeAnswer(const NativeCall& call, const std::optional<NativeValue>& answer) {
-    _frame.answers.push_back({call, answer});
+    SessionAnswer recorded{call, answer, false};
+    const std::string* text = answer ? std::get_if<std::string>(&*answer) : nullptr;
+    std::string root = FileUtils::getInstance()->getWritablePath();  // ends with '/'
+    if (text && !root.empty()) {
+        const std::string bare = root.substr(0, root.size() - 1);
+        if (*text == bare || text->rfind(root, 0) == 0) {
+            recorded.answer = NativeValue(text->size() > bare.size() ? text->substr(root.size()) : std::string());
+            recorded.inWritableDir = true;
+        }
+    }
+    _frame.answers.push_back(std::move(recorded));
 }
 
 void SessionRecorder::httpReply(uint64_t requestId, const std::string& url, std::size_t queuePosition,
@@ -143,7 +170,8 @@ void SessionRecorder::frameBegins(float dt) {
 }
 
 void SessionRecorder::frameEnded() {
-    const bool eventful = !_frame.input.empty() || !_frame.http.empty() || !_frame.answers.empty();
+    const bool eventful =
+        !_frame.input.empty() || !_frame.queued.empty() || !_frame.http.empty() || !_frame.answers.empty();
     if (_checksum && (eventful || _frame.index % uint64_t(_options.checksumEvery) == 0)) _frame.checksum = _checksum();
     writeLine(SessionFile::frameLine(_frame), eventful);
     uint64_t next = _frame.index + 1;

@@ -45,7 +45,7 @@ public:
     void backKey() override;
     void windowSize(float width, float height) override;
     void lifecycle(LifecycleEvent event) override;
-    void hostReport(const std::string& name, int value) override;
+    void hostReport(const std::string& name, int value, bool handsOverFiles) override;
     void bridgeAnswer(const NativeCall& call, const std::optional<NativeValue>& answer) override;
     void httpReply(uint64_t requestId, const std::string& url, std::size_t queuePosition,
                    const HttpTransferResult& result) override;
@@ -66,6 +66,9 @@ private:
     bool _failed = false;
     uint64_t _clockMs = 0;
     SessionFrame _frame;
+    // The files of the writable directory as last written down, so a report
+    // carries only what the host changed.
+    std::map<std::string, std::string> _files;
 };
 
 } // namespace engine

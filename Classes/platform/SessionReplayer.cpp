@@ -1,6 +1,7 @@
 #include "platform/SessionReplayer.h"
 
 #include "platform/Director.h"
+#include "platform/FileUtils.h"
 #include "platform/HttpClient.h"
 #include "platform/KeypadDispatcher.h"
 #include "platform/Log.h"
@@ -10,6 +11,7 @@
 #include "platform/StateDigest.h"
 #include "platform/WallClock.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace engine {
@@ -81,6 +83,7 @@ bool SessionReplayer::apply(const SessionInput& input, std::string& problem) {
         else _host->replayForeground();
         break;
     case SessionInput::Kind::Report:
+        if (!SavedStateSnapshot::writeFiles(input.files, problem)) return false;
         if (!_host->replayHostReport(input.report, input.value)) {
             problem = "this host has no entry point \"" + input.report + "\"";
             return false;
@@ -95,6 +98,14 @@ bool SessionReplayer::apply(const SessionInput& input, std::string& problem) {
 }
 
 bool SessionReplayer::queueReplies(const SessionFrame& frame, std::string& problem) {
+    // Work the host queued (HTTP deliveries, pictures handed over) goes back
+    // where it ran among the game's own queued work, which the replay has
+    // queued again by itself.
+    struct Queued {
+        std::size_t position;
+        std::function<void()> work;
+    };
+    std::vector<Queued> all;
     HttpClient* client = HttpClient::getInstance();
     for (const SessionHttpReply& reply : frame.http) {
         std::optional<std::string> url = client->inFlightUrl(reply.requestId);
@@ -104,9 +115,24 @@ bool SessionReplayer::queueReplies(const SessionFrame& frame, std::string& probl
             return false;
         }
         uint64_t id = reply.requestId;
-        MainThreadQueue::instance().insert(reply.position, [id, result = reply.result]() mutable {
-            HttpClient::getInstance()->deliverReply(id, std::move(result));
-        });
+        all.push_back({reply.position, [id, result = reply.result]() mutable {
+                           HttpClient::getInstance()->deliverReply(id, std::move(result));
+                       }});
+    }
+    for (const SessionInput& report : frame.queued) {
+        all.push_back({report.position, [this, report] {
+                           std::string failure;
+                           if (!apply(report, failure) && _queuedProblem.empty()) _queuedProblem = failure;
+                       }});
+    }
+    std::stable_sort(all.begin(), all.end(), [](const Queued& a, const Queued& b) { return a.position < b.position; });
+    // Several items from one piece of host work share its place; each later
+    // place was counted with that work as one item.
+    std::size_t inserted = 0, places = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (i > 0 && all[i].position != all[i - 1].position) ++places;
+        MainThreadQueue::instance().insert(all[i].position + inserted - places, std::move(all[i].work));
+        ++inserted;
     }
     return true;
 }
@@ -146,6 +172,12 @@ SessionReplayer::Step SessionReplayer::step() {
         return fail("damaged: frame " + std::to_string(frame.index) + " where frame " + std::to_string(_played) +
                     " comes next");
 
+    const std::string root = FileUtils::getInstance()->getWritablePath();
+    for (SessionAnswer& answer : frame.answers) {
+        if (!answer.inWritableDir || root.empty()) continue;
+        const std::string& rest = std::get<std::string>(*answer.answer);
+        answer.answer = NativeValue(rest.empty() ? root.substr(0, root.size() - 1) : root + rest);
+    }
     _bridge->expect(frame.answers);
     for (const SessionInput& input : frame.input) {
         if (!apply(input, problem)) return divergence(problem);
@@ -154,6 +186,7 @@ SessionReplayer::Step SessionReplayer::step() {
     WallClock::setMs(_clockMs);
     if (!queueReplies(frame, problem)) return divergence(problem);
     _host->replayFrame(frame.dt);
+    if (!_queuedProblem.empty()) return divergence(_queuedProblem);
 
     if (!_bridge->divergence().empty()) return divergence(_bridge->divergence());
     if (_bridge->waiting() > 0)

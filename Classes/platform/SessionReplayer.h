@@ -70,6 +70,7 @@ private:
     bool _done = false;
     bool _endedEarly = false;
     std::string _error;
+    std::string _queuedProblem;
 };
 
 } // namespace engine

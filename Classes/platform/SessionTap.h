@@ -28,8 +28,10 @@ public:
     virtual void backKey() = 0;
     virtual void windowSize(float width, float height) = 0;
     virtual void lifecycle(LifecycleEvent event) = 0;
-    // A native entry point the host called ("photoEnd", "completeRewardVideo", ...).
-    virtual void hostReport(const std::string& name, int value) = 0;
+    // A native entry point the host called ("photoEnd", "completeRewardVideo",
+    // ...). `handsOverFiles`: the host left files in the writable directory
+    // for the game to read (a picture from the camera or the album).
+    virtual void hostReport(const std::string& name, int value, bool handsOverFiles) = 0;
     // A call the game made to the host and what came back.
     virtual void bridgeAnswer(const NativeCall& call, const std::optional<NativeValue>& answer) = 0;
     // A reply handed to the game; `queuePosition` is its place among the work

@@ -15,6 +15,7 @@
 #include "platform/FileUtils.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
+#include "platform/MainThreadQueue.h"
 #include "platform/RecordingAudioBackend.h"
 #include "platform/Scene.h"
 #include "platform/SessionRecorder.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -212,6 +214,38 @@ TEST_F(SessionReplayTest, HostAnswersAndReportsComeFromTheRecording) {
     ASSERT_TRUE(replay.open(path, false, error)) << error;
     EXPECT_FALSE(replay.run());
     EXPECT_NE(replay.error().find("diverges at frame 30: state checksum"), std::string::npos) << replay.error();
+}
+
+TEST_F(SessionReplayTest, APictureTheHostHandsOverTravelsWithItsReport) {
+    const std::string path = folder.file("picture.session");
+    const std::string picture = "not really a JPEG, but bytes \x01\x02\xff all the same";
+    const std::string where = "Plumquest2/image/newPhoto.jpg";
+    {
+        HeadlessHost host;
+        SessionRecorder recorder(path, GameStateChecksum::compute, {kSeed, "launch", 30});
+        std::string error;
+        ASSERT_TRUE(recorder.start(error)) << error;
+        host.runScene(Scene::create());
+        host.advance(0.2);
+        // As the desktop's album does: the picture is left in the game's
+        // folder and reported from work queued for the main thread.
+        const std::string file = host.writableDir() + where;
+        MainThreadQueue::instance().post([file, picture] {
+            std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+            std::ofstream(file, std::ios::binary) << picture;
+            Java_com_brevimont_Plumquest_Plumquest2_albumEnd(nullptr, nullptr, 1);
+        });
+        host.advance(0.2);
+        ASSERT_TRUE(recorder.finish());
+    }
+    const std::string text = readFile(path);
+    EXPECT_NE(text.find("\"q\":[{\"report\":\"albumEnd\",\"value\":1,\"files\":{\"" + where), std::string::npos);
+
+    HeadlessReplay replay;
+    std::string error;
+    ASSERT_TRUE(replay.open(path, false, error)) << error;
+    ASSERT_TRUE(replay.run()) << replay.error();
+    EXPECT_EQ(readFile(replay.host().writableDir() + where), picture);
 }
 
 TEST_F(SessionReplayTest, BrokenOrDivergingRecordingsStopWithTheirFrame) {
