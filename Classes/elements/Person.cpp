@@ -201,17 +201,17 @@ void Person::changeSkin(int skin, bool withPhoto) {
         initHeadAndMouth();
 }
 
-void Person::initHeadAndMouth() {
+bool Person::initHeadAndMouth() {
     // A slot whose photo has gone (with its log line) keeps the plain face.
     const auto head = PhotoFiles::savedPicture(PhotoFiles::kHeadPrefix, _personNumber);
     const auto mouth = head ? PhotoFiles::savedPicture(PhotoFiles::kMouthPrefix, _personNumber) : std::nullopt;
     if (!head || !mouth)
-        return;
+        return false;
     for (const std::string& path : {*head, *mouth}) {
         if (!isReadablePicture(path)) {
             log("Person: the photo of slot %d cannot be read (%s); the plain face stays", _personNumber,
                 path.c_str());
-            return;
+            return false;
         }
     }
     // The editor may have saved a new photo under the same name since the
@@ -220,6 +220,7 @@ void Person::initHeadAndMouth() {
     TextureCache::getInstance()->removeTextureForKey(*mouth);
     changeHeadPhoto(*head);
     changeMouthPhoto(*mouth);
+    return true;
 }
 
 float Person::photoScale(const Node* photo) {

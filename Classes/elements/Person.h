@@ -71,9 +71,10 @@ public:
     void changeHeadPhoto(const std::string& name);
     // The mouth shows the photo file `name`.
     void changeMouthPhoto(const std::string& name);
-    // Puts the saved photo of this skin's slot on the face. A slot whose
-    // photo file is missing or unreadable keeps the plain face.
-    void initHeadAndMouth();
+    // Puts the saved photo of this skin's slot on the face and tells whether
+    // it did. A slot whose photo file is missing or unreadable keeps the
+    // plain face.
+    bool initHeadAndMouth();
 
     // --- the queue's view ---------------------------------------------------------
     int getCollectNum() const { return _collectNum; }

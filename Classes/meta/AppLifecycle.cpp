@@ -6,6 +6,8 @@
 #include "meta/DisplaySetup.h"
 #include "meta/IntroLayer.h"
 #include "meta/LevelLauncher.h"
+#include "meta/PQJniUtils.h"
+#include "photo/ChangePhotoScene.h"
 #include "platform/AudioEngine.h"
 #include "meta/TextureHelper.h"
 #include "platform/Director.h"
@@ -73,6 +75,8 @@ void appDidFinishLaunching() {
     DisplaySetup::setupDisplay();
     // The map starts its levels through the launcher.
     LevelLauncher::setPlaySceneFactory([] { return PlayScene::createScene(); });
+    // The map's photo button and the host's onChangeScene open the photo scene.
+    PQJniUtils::setPhotoSceneFactory([] { return ChangePhotoScene::createScene(false, PhotoSourceCamera); });
     Director::getInstance()->runWithScene(firstScene());
     initThirdPartyModules();
     DataManager::getInstance()->initLifeWhenFirstLaunch();

@@ -166,7 +166,7 @@ void DataManager::takeLife(unsigned count) {
 }
 
 void DataManager::initLifeWhenFirstLaunch() {
-    engine::log("Life Limit=%d", getLifeLimit());
+    engine::logDebug("Life Limit=%d", getLifeLimit());
     if (getIsFirstLaunched()) {
         // The grant goes through the ordinary coin and life operations, so
         // the 100 starting coins are a gift like any other: reported to

@@ -15,7 +15,6 @@
 #include "platform/Random.h"
 #include "platform/Sprite.h"
 #include "platform/SpriteFrameCache.h"
-#include "platform/Touch.h"
 
 #include <cstdio>
 
@@ -24,44 +23,6 @@ using namespace engine;
 namespace {
 const char* const kFont = "DRAgu.ttf";
 const Color3B kBrown(110, 62, 30);
-
-// Marks every finger on the screen, so the host's second finger (Ctrl +
-// drag on the desktop) can be seen mirroring the first.
-class FingerMarks : public Layer {
-public:
-    static FingerMarks* create() {
-        auto* layer = new FingerMarks();
-        if (!layer->init()) {
-            delete layer;
-            return nullptr;
-        }
-        layer->autorelease();
-        layer->setTouchMode(TouchMode::AllAtOnce);
-        layer->setTouchEnabled(true);
-        return layer;
-    }
-    void ccTouchesBegan(const std::vector<Touch*>& touches, Event*) override {
-        for (Touch* touch : touches) {
-            LayerColor* mark = LayerColor::create(Color4B(230, 80, 120, 160), 36, 36);
-            addChild(mark, 0, touch->getID() + 1);
-            place(touch);
-        }
-    }
-    void ccTouchesMoved(const std::vector<Touch*>& touches, Event*) override {
-        for (Touch* touch : touches) place(touch);
-    }
-    void ccTouchesEnded(const std::vector<Touch*>& touches, Event*) override { drop(touches); }
-    void ccTouchesCancelled(const std::vector<Touch*>& touches, Event*) override { drop(touches); }
-
-private:
-    void place(Touch* touch) {
-        if (Node* mark = getChildByTag(touch->getID() + 1))
-            mark->setPosition(convertToNodeSpace(touch->getLocation()) - Vec2(18, 18));
-    }
-    void drop(const std::vector<Touch*>& touches) {
-        for (Touch* touch : touches) removeChildByTag(touch->getID() + 1);
-    }
-};
 
 Label* caption(const std::string& text, float size, const Vec2& at) {
     Label* label = Label::createWithTTF(text, kFont, size);
@@ -95,7 +56,23 @@ bool DemoScene::init() {
     TextureHelper::addAllSpriteFrames();
 
     Director* director = Director::getInstance();
-    Rect visible(director->getVisibleOrigin(), director->getVisibleSize());
+    build(Rect(director->getVisibleOrigin(), director->getVisibleSize()));
+    setKeypadEnabled(true);
+    return true;
+}
+
+void DemoScene::onVisibleRectChanged(const Rect& visible) {
+    // Everything hangs from the visible edges: build it again around the new ones.
+    unschedule(schedule_selector(DemoScene::onCount));
+    removeAllChildren();
+    _counter = nullptr;
+    _tapLabel = nullptr;
+    _button = nullptr;
+    _burst = nullptr;
+    build(visible);
+}
+
+void DemoScene::build(const Rect& visible) {
     addChild(LayerColor::create(Color4B(252, 236, 212, 255)), -1);
     addChild(caption("Bakery renderer check", 54, Vec2(visible.getMidX(), visible.getMaxY() - 70)));
 
@@ -104,10 +81,6 @@ bool DemoScene::init() {
     addParticles(visible);
     addScrollStrip(visible);
     addButton(visible);
-    if (FingerMarks* marks = FingerMarks::create()) addChild(marks, 10);
-
-    setKeypadEnabled(true);
-    return true;
 }
 
 void DemoScene::addTreatRow(const Rect& visible) {

@@ -17,6 +17,7 @@ public:
 
     bool init() override;
     void keyBackClicked() override;
+    void onVisibleRectChanged(const engine::Rect& visible) override;
 
     int getTapCount() const { return _taps; }
     PQLabelAtlas* getCounter() const { return _counter; }
@@ -25,6 +26,7 @@ public:
     void onCount(float dt);
 
 private:
+    void build(const engine::Rect& visible);
     void addTreatRow(const engine::Rect& visible);
     void addCounter(const engine::Rect& visible);
     void addParticles(const engine::Rect& visible);

@@ -20,7 +20,7 @@ float DisplaySetup::contentScaleFactor() {
 void DisplaySetup::initSearchPath() {
     Director* director = Director::getInstance();
     Size frame = director->getFrameSize();
-    log("frameSize:%f,%f", frame.width, frame.height);
+    logDebug("frameSize:%f,%f", frame.width, frame.height);
 
     // The director maps its fixed 768 x 1136 design space onto the frame,
     // filling it and cutting off what overflows; nothing to choose here.
@@ -28,11 +28,11 @@ void DisplaySetup::initSearchPath() {
     int bannerPixels = PQJniUtils::callJavaBackInt("getBannerHeight");
     float bannerHeight = frame.height > 0 ? float(bannerPixels) / frame.height * visible.height : 0;
     DataManager::getInstance()->setBannerHeight(bannerHeight);
-    log("bannerHeight %f", bannerHeight);
+    logDebug("bannerHeight %f", bannerHeight);
 
     float scale = contentScaleFactor();
     director->setContentScaleFactor(scale);
-    log("scaleFactor:%f", scale);
+    logDebug("scaleFactor:%f", scale);
 
     FileUtils::getInstance()->setSearchPaths(searchPaths());
 }

@@ -28,7 +28,7 @@ std::optional<NativeValue> invoke(const char* method, const char* signature, std
     if (!bridge)
         return std::nullopt;
     if (!answer)
-        engine::log("host method %s%s not found in %s", method, signature, call.classPath.c_str());
+        engine::logDebug("host method %s%s not found in %s", method, signature, call.classPath.c_str());
     return answer;
 }
 

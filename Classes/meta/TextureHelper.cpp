@@ -42,7 +42,15 @@ void TextureHelper::addTextureByType(UIType type) {
 
 void TextureHelper::removeTextureByType(UIType type) {
     TextureCache* cache = TextureCache::getInstance();
-    for (const std::string& sheet : getNamesByType(type)) cache->removeTextureForKey(pictureFile(sheet));
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    for (const std::string& sheet : getNamesByType(type)) {
+        RefPtr<Texture2D> picture = cache->getTextureForKey(pictureFile(sheet));
+        cache->removeTextureForKey(pictureFile(sheet));
+        // Held by nothing but its registered frames (and us): no sprite shows
+        // it, so its pixels go now; a frame drawn later loads them again.
+        if (picture && picture->getReferenceCount() == 1 + frames->countFramesOfTexture(picture.get()))
+            picture->unloadPixels();
+    }
 }
 
 void TextureHelper::addAllImages() {

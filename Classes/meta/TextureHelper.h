@@ -4,9 +4,10 @@
 // loads the kinds it needs when it is made and releases them when it goes;
 // the sheets every scene uses are loaded once, at start-up.
 //
-// Releasing a kind only drops the picture cache's hold on its pictures: the
+// Releasing a kind drops the picture cache's hold on its pictures: the
 // frames stay registered and keep their picture alive for the sprites on
-// screen, and loading the kind again reads the picture anew.
+// screen, and loading the kind again reads the picture anew. A picture no
+// sprite shows gives its pixels back at once.
 #include <string>
 #include <vector>
 

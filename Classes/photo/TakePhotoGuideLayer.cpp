@@ -1,5 +1,6 @@
 #include "photo/TakePhotoGuideLayer.h"
 
+#include "elements/Person.h"
 #include "meta/DataManager.h"
 #include "meta/TextureHelper.h"
 #include "meta/UIUtils.h"
@@ -15,6 +16,8 @@ using namespace engine;
 
 namespace {
 const Color3B kTextGrey(100, 100, 100);
+// The share of the panel's width the help words may take.
+constexpr float kTextRoomShare = 0.4f;
 }
 
 TakePhotoGuideLayer::~TakePhotoGuideLayer() {
@@ -32,6 +35,8 @@ bool TakePhotoGuideLayer::init() {
     setSwallowsTouches(true);
     // On before the panel's menu enters, so the close button is asked first.
     setTouchEnabled(true);
+    // The back key closes the panel, as it does every dialog.
+    setKeypadEnabled(true);
 
     Size window = Director::getInstance()->getWinSize();
     _panel = Sprite::createWithSpriteFrameName("pause_bg_small.png");
@@ -52,9 +57,24 @@ bool TakePhotoGuideLayer::init() {
     menu->setPosition(Vec2::ZERO);
     _panel->addChild(menu);
 
+    // The cook, as he looks before he gets a photo, points at the text.
+    if (Person* cook = Person::create()) {
+        cook->changeSkin(Person::kCookSkin, false);
+        cook->setPosition(Vec2(0.3f * panel.width, 0.2f * panel.height));
+        cook->takeAction(ActionIdle);
+        cook->turnAround();
+        _panel->addChild(cook);
+    }
+
     Label* text = Label::createWithTTF("TAP A FACE TO \nADD,REPLACE OR\n REMOVE A PHOTO.", "DRAgu.ttf", 35);
     text->setColor(kTextGrey);
-    text->setPosition(Vec2(0.9f * panel.width - 0.6f * text->getContentSize().width, 0.55f * panel.height));
+    // Our font sets the words wider than the panel was drawn for; they are
+    // shrunk to the room right of the cook so they cross neither him nor the
+    // empty face.
+    const float words = text->getContentSize().width;
+    if (words > kTextRoomShare * panel.width)
+        text->setScale(kTextRoomShare * panel.width / words);
+    text->setPosition(Vec2(0.9f * panel.width - 0.6f * words * text->getScale(), 0.55f * panel.height));
     _panel->addChild(text);
 
     Sprite* face = Sprite::createWithSpriteFrameName("change_photo_head.png");

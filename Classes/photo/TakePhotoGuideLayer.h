@@ -6,8 +6,6 @@
 #include "platform/Ref.h"
 #include "platform/Sprite.h"
 
-
-
 class TakePhotoGuideLayer : public engine::LayerColor {
 public:
     static constexpr float kPanelSeconds = 0.5f;
@@ -24,6 +22,7 @@ public:
     engine::Sprite* getPanel() const { return _panel.get(); }
 
     bool ccTouchBegan(engine::Touch* touch, engine::Event* event) override { return true; }
+    void keyBackClicked() override { onClose(nullptr); }
 
 private:
     engine::RefPtr<engine::Sprite> _panel;

@@ -1,4 +1,5 @@
 #include "platform/ClippingNode.h"
+#include "platform/ScreenRevision.h"
 
 #include "platform/Log.h"
 #include "platform/render/Renderer.h"
@@ -34,6 +35,7 @@ bool ClippingNode::init(Node* stencil) {
 
 void ClippingNode::setStencil(Node* stencil) {
     if (stencil == _stencil.get()) return;
+    ScreenRevision::bump();
     if (stencil && stencil->getParent()) {
         log("ClippingNode: the stencil already has a parent; it is drawn from there as well");
     }
@@ -50,6 +52,7 @@ void ClippingNode::setStencil(Node* stencil) {
 
 void ClippingNode::setAlphaThreshold(float threshold) {
     _alphaThreshold = std::isnan(threshold) ? 1.f : std::clamp(threshold, 0.f, 1.f);
+    ScreenRevision::bump();
 }
 
 // The stencil runs its actions and timers while this node is on stage.

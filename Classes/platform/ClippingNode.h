@@ -9,6 +9,7 @@
 // Without a stencil the children draw unclipped. Nested clipping nodes
 // combine (up to 8 deep).
 #include "platform/Node.h"
+#include "platform/ScreenRevision.h"
 #include "platform/render/SubtreeDrawer.h"
 
 namespace engine {
@@ -29,7 +30,10 @@ public:
     float getAlphaThreshold() const { return _alphaThreshold; }
     void setAlphaThreshold(float threshold);
     bool isInverted() const { return _inverted; }
-    void setInverted(bool inverted) { _inverted = inverted; }
+    void setInverted(bool inverted) {
+        if (inverted != _inverted) ScreenRevision::bump();
+        _inverted = inverted;
+    }
 
     void onEnter() override;
     void onEnterTransitionDidFinish() override;

@@ -7,6 +7,7 @@
 #include "platform/MainThreadQueue.h"
 #include "platform/Scene.h"
 #include "platform/Scheduler.h"
+#include "platform/ScreenRevision.h"
 #include "platform/SessionTap.h"
 #include "platform/Singletons.h"
 #include "platform/TouchDispatcher.h"
@@ -115,6 +116,7 @@ void Director::finishTransition(TransitionFade* transition, Scene* scene) {
 }
 
 void Director::swapScenes() {
+    if (_transitionResult || _nextScene) ScreenRevision::bump();
     if (RefPtr<Scene> result = std::move(_transitionResult)) {
         if (_runningScene && _runningScene->isTransition()) {
             RefPtr<Scene> transition = std::move(_runningScene);
@@ -162,10 +164,18 @@ void Director::setFrameSize(float width, float height) {
         log("Director::setFrameSize: ignoring %gx%g", width, height);
         return;
     }
-    if (width == _frameSize.width && height == _frameSize.height) return;
-    _frameSize = Size(width, height);
+    if (Size(width, height) == _frameSize) return;
     if (SessionTap* tap = SessionTap::current()) tap->windowSize(width, height);
+    Rect before(getVisibleOrigin(), getVisibleSize());
+    _frameSize = Size(width, height);
+    ScreenRevision::bump();
+    Rect after(getVisibleOrigin(), getVisibleSize());
+    if (_runningScene && !(after == before)) _runningScene->onVisibleRectChanged(after);
 }
+
+bool Director::isFrameDirty() const { return ScreenRevision::current() != _drawnRevision; }
+
+void Director::markFrameDrawn() { _drawnRevision = ScreenRevision::current(); }
 
 Vec2 Director::convertToGL(const Vec2& viewPoint) const {
     float s = getFrameScale();

@@ -13,9 +13,17 @@
 // Screen mapping: the design space is 768 x 1136, y up. A window (frame) of
 // W x H pixels is filled without borders: scale s = max(W / 768, H / 1136),
 // the visible part of the design space is (W / s) x (H / s), centred.
+// When the frame changes size the running scene hears of it through
+// Node::onVisibleRectChanged, so what it laid out from the visible size can
+// follow.
+//
+// Drawing only what changes: a host asks isFrameDirty() after tick() and
+// draws (then markFrameDrawn()) only when something visible changed since the
+// last frame it drew; the clock, timers and actions step every frame anyway.
 #include "platform/Geometry.h"
 #include "platform/Ref.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace engine {
@@ -58,6 +66,7 @@ public:
     Size getWinSize() const { return {kDesignWidth, kDesignHeight}; }
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
+    // A new frame size; the running scene is told when the visible rectangle moves.
     void setFrameSize(float width, float height);
     Size getFrameSize() const { return _frameSize; }
     // Window pixels (y down) to design space and back.
@@ -81,6 +90,11 @@ public:
     void pause();
     void resume();
     bool isPaused() const { return _paused; }
+
+    // true when something a frame shows changed since markFrameDrawn(): a
+    // node, a picture, a text, a particle, a scene change or a new frame size.
+    bool isFrameDirty() const;
+    void markFrameDrawn();
 
 private:
     friend class TransitionFade;
@@ -106,6 +120,7 @@ private:
     float _deltaTime = 0;
     double _totalTime = 0;
     bool _paused = false;
+    uint64_t _drawnRevision = ~uint64_t(0);
 };
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #include "platform/Label.h"
+#include "platform/ScreenRevision.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,6 +120,7 @@ std::vector<std::u32string> Label::wrapParagraph(const std::u32string& paragraph
 }
 
 void Label::layout() {
+    ScreenRevision::bump();
     _lines.clear();
     std::u32string text = FontFace::decodeUtf8(_text);
     std::vector<std::u32string> rows;

@@ -1,4 +1,5 @@
 #include "platform/LabelAtlas.h"
+#include "platform/ScreenRevision.h"
 
 #include "platform/Log.h"
 #include "platform/SpriteFrameCache.h"
@@ -52,6 +53,7 @@ void LabelAtlas::setString(const std::string& text) {
 }
 
 void LabelAtlas::updateSize() {
+    ScreenRevision::bump();
     setContentSize(Size(float(_text.size()) * float(_itemWidth), float(_itemHeight)));
     for (unsigned char c : _text) {
         if (!glyphRect(c) && _texture && _reportedMissing.insert(c).second)

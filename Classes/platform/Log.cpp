@@ -13,18 +13,30 @@ std::deque<std::string>& ring() {
     return lines;
 }
 bool g_quiet = false;
-} // namespace
+bool g_verbose = false;
 
-void log(const char* format, ...) {
+void record(bool print, const char* format, va_list args) {
     char buffer[2048];
-    va_list args;
-    va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (!g_quiet) std::fprintf(stderr, "%s\n", buffer);
+    if (print && !g_quiet) std::fprintf(stderr, "%s\n", buffer);
     auto& lines = ring();
     lines.emplace_back(buffer);
     if (lines.size() > kKeptLines) lines.pop_front();
+}
+} // namespace
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    record(true, format, args);
+    va_end(args);
+}
+
+void logDebug(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    record(g_verbose, format, args);
+    va_end(args);
 }
 
 std::vector<std::string> Log::lines() { return {ring().begin(), ring().end()}; }
@@ -39,5 +51,7 @@ bool Log::contains(const std::string& text) {
 }
 
 void Log::setQuiet(bool quiet) { g_quiet = quiet; }
+
+void Log::setVerbose(bool verbose) { g_verbose = verbose; }
 
 } // namespace engine

@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
+#include "platform/ScreenRevision.h"
 #include "platform/Touch.h"
 
 #include <algorithm>
@@ -55,14 +56,19 @@ Node::~Node() {
 
 // --- geometry -------------------------------------------------------------
 
-void Node::markTransformDirty() { _transformDirty = true; }
+void Node::markTransformDirty() {
+    _transformDirty = true;
+    ScreenRevision::bump();
+}
 
 void Node::setPosition(const Vec2& position) {
+    if (position == _position) return;
     _position = position;
     markTransformDirty();
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
+    if (anchor == _anchorPoint) return;
     _anchorPoint = anchor;
     markTransformDirty();
 }
@@ -72,6 +78,7 @@ Vec2 Node::getAnchorPointInPoints() const {
 }
 
 void Node::setContentSize(const Size& size) {
+    if (size == _contentSize) return;
     _contentSize = size;
     markTransformDirty();
 }
@@ -82,44 +89,55 @@ void Node::ignoreAnchorPointForPosition(bool ignore) {
 }
 
 void Node::setScale(float scale) {
+    if (scale == _scaleX && scale == _scaleY) return;
     _scaleX = _scaleY = scale;
     markTransformDirty();
 }
 
 void Node::setScale(float scaleX, float scaleY) {
+    if (scaleX == _scaleX && scaleY == _scaleY) return;
     _scaleX = scaleX;
     _scaleY = scaleY;
     markTransformDirty();
 }
 
 void Node::setScaleX(float scaleX) {
+    if (scaleX == _scaleX) return;
     _scaleX = scaleX;
     markTransformDirty();
 }
 
 void Node::setScaleY(float scaleY) {
+    if (scaleY == _scaleY) return;
     _scaleY = scaleY;
     markTransformDirty();
 }
 
 void Node::setRotation(float degrees) {
+    if (degrees == _rotation) return;
     _rotation = degrees;
     markTransformDirty();
 }
 
 void Node::setSkewX(float degrees) {
+    if (degrees == _skewX) return;
     _skewX = degrees;
     markTransformDirty();
 }
 
 void Node::setSkewY(float degrees) {
+    if (degrees == _skewY) return;
     _skewY = degrees;
     markTransformDirty();
 }
 
 // --- appearance -----------------------------------------------------------
 
-void Node::setVisible(bool visible) { _visible = visible; }
+void Node::setVisible(bool visible) {
+    if (visible == _visible) return;
+    _visible = visible;
+    ScreenRevision::bump();
+}
 
 void Node::setOpacity(uint8_t opacity) {
     _opacity = opacity;
@@ -128,7 +146,9 @@ void Node::setOpacity(uint8_t opacity) {
 }
 
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
-    _displayedOpacity = static_cast<uint8_t>(_opacity * parentOpacity / 255);
+    auto displayed = static_cast<uint8_t>(_opacity * parentOpacity / 255);
+    if (displayed != _displayedOpacity) ScreenRevision::bump();
+    _displayedOpacity = displayed;
     if (_cascadeOpacity) {
         for (Node* child : _children) child->updateDisplayedOpacity(_displayedOpacity);
     }
@@ -141,9 +161,11 @@ void Node::setColor(const Color3B& color) {
 }
 
 void Node::updateDisplayedColor(const Color3B& parentColor) {
-    _displayedColor = Color3B(static_cast<uint8_t>(_color.r * parentColor.r / 255),
-                              static_cast<uint8_t>(_color.g * parentColor.g / 255),
-                              static_cast<uint8_t>(_color.b * parentColor.b / 255));
+    Color3B displayed(static_cast<uint8_t>(_color.r * parentColor.r / 255),
+                      static_cast<uint8_t>(_color.g * parentColor.g / 255),
+                      static_cast<uint8_t>(_color.b * parentColor.b / 255));
+    if (!(displayed == _displayedColor)) ScreenRevision::bump();
+    _displayedColor = displayed;
     if (_cascadeColor) {
         for (Node* child : _children) child->updateDisplayedColor(_displayedColor);
     }
@@ -191,6 +213,7 @@ void Node::insertChild(Node* child, int zOrder, int tag) {
     child->_parent = this;
     _children.push_back(child);
     _childrenNeedSort = true;
+    ScreenRevision::bump();
     if (_cascadeOpacity) child->updateDisplayedOpacity(_displayedOpacity);
     if (_cascadeColor) child->updateDisplayedColor(_displayedColor);
     if (_running) {
@@ -206,6 +229,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     }
     if (cleanup) child->cleanup();
     child->_parent = nullptr;
+    ScreenRevision::bump();
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -254,6 +278,7 @@ void Node::reorderChild(Node* child, int zOrder) {
     child->_localZOrder = zOrder;
     child->_orderOfArrival = ++g_orderOfArrival;
     _childrenNeedSort = true;
+    ScreenRevision::bump();
 }
 
 void Node::setLocalZOrder(int z) {
@@ -355,6 +380,12 @@ void Node::onEnter() {
     for (Node* child : children) {
         if (child->_parent == this && !child->_running) child->onEnter();
     }
+}
+
+void Node::onVisibleRectChanged(const Rect& visible) {
+    // A copy: a child that lays out again may add or remove its siblings.
+    std::vector<RefPtr<Node>> children(getChildren().begin(), getChildren().end());
+    for (const RefPtr<Node>& child : children) child->onVisibleRectChanged(visible);
 }
 
 void Node::onEnterTransitionDidFinish() {

@@ -143,6 +143,10 @@ public:
     // Stops every action and timer of this node and its children.
     virtual void cleanup();
     bool isRunning() const { return _running; }
+    // The part of the design space the screen shows has changed (the window
+    // was resized). Nodes that laid themselves out from the visible size
+    // override this to lay out again; the default passes it to the children.
+    virtual void onVisibleRectChanged(const Rect& visible);
 
     // --- actions ----------------------------------------------------------
     Action* runAction(Action* action);

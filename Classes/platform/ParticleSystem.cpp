@@ -1,4 +1,5 @@
 #include "platform/ParticleSystem.h"
+#include "platform/ScreenRevision.h"
 
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
@@ -224,6 +225,8 @@ void ParticleSystem::advance(float seconds) {
 }
 
 void ParticleSystem::step(float dt, const Vec2& emitterWorld) {
+    // Living particles move every step; the last one dying changes the picture too.
+    if (!_particles.empty()) ScreenRevision::bump();
     size_t alive = 0;
     for (size_t i = 0; i < _particles.size(); ++i) {
         Particle& p = _particles[i];
@@ -252,6 +255,7 @@ void ParticleSystem::step(float dt, const Vec2& emitterWorld) {
         ++alive;
     }
     _particles.resize(alive);
+    size_t before = alive;
 
     // Emitting after the ageing lets a particle that died in this step be
     // replaced at once, so a full system stays full.
@@ -266,6 +270,7 @@ void ParticleSystem::step(float dt, const Vec2& emitterWorld) {
         if (_particles.size() >= _totalParticles) _emitCounter = std::min(_emitCounter, interval);
         _elapsed += dt;
         if (_duration >= 0 && _elapsed > _duration) stopSystem();
+        if (_particles.size() != before) ScreenRevision::bump();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/ProgressTimer.h"
+#include "platform/ScreenRevision.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,16 +46,25 @@ bool ProgressTimer::initWithSprite(Sprite* sprite) {
 }
 
 void ProgressTimer::setSprite(Sprite* sprite) {
+    ScreenRevision::bump();
     _sprite = sprite;
     setContentSize(sprite ? sprite->getContentSize() : Size::ZERO);
 }
 
-void ProgressTimer::setMidpoint(const Vec2& midpoint) { _midpoint = Vec2(clamp01(midpoint.x), clamp01(midpoint.y)); }
+void ProgressTimer::setMidpoint(const Vec2& midpoint) {
+    _midpoint = Vec2(clamp01(midpoint.x), clamp01(midpoint.y));
+    ScreenRevision::bump();
+}
 
-void ProgressTimer::setBarChangeRate(const Vec2& rate) { _barChangeRate = Vec2(clamp01(rate.x), clamp01(rate.y)); }
+void ProgressTimer::setBarChangeRate(const Vec2& rate) {
+    _barChangeRate = Vec2(clamp01(rate.x), clamp01(rate.y));
+    ScreenRevision::bump();
+}
 
 void ProgressTimer::setPercentage(float percentage) {
-    _percentage = std::isnan(percentage) ? 0.f : std::clamp(percentage, 0.f, 100.f);
+    float clamped = std::isnan(percentage) ? 0.f : std::clamp(percentage, 0.f, 100.f);
+    if (clamped != _percentage) ScreenRevision::bump();
+    _percentage = clamped;
 }
 
 float ProgressTimer::shownFraction() const {

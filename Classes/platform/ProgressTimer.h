@@ -5,6 +5,7 @@
 // 0 always shows in full. The radial kind sweeps round the midpoint,
 // clockwise from twelve o'clock.
 #include "platform/Node.h"
+#include "platform/ScreenRevision.h"
 #include "platform/Sprite.h"
 
 namespace engine {
@@ -21,7 +22,10 @@ public:
     // The timer takes the sprite's size.
     void setSprite(Sprite* sprite);
 
-    void setType(Type type) { _type = type; }
+    void setType(Type type) {
+        if (type != _type) ScreenRevision::bump();
+        _type = type;
+    }
     Type getType() const { return _type; }
     // In [0, 1] x [0, 1] of the sprite; clamped.
     void setMidpoint(const Vec2& midpoint);
@@ -30,7 +34,10 @@ public:
     void setBarChangeRate(const Vec2& rate);
     const Vec2& getBarChangeRate() const { return _barChangeRate; }
     // Shows the complement: the bar empties from the midpoint instead.
-    void setReverseDirection(bool reverse) { _reverseDirection = reverse; }
+    void setReverseDirection(bool reverse) {
+        if (reverse != _reverseDirection) ScreenRevision::bump();
+        _reverseDirection = reverse;
+    }
     bool isReverseDirection() const { return _reverseDirection; }
 
     // Clamped to [0, 100]; not-a-number counts as 0.

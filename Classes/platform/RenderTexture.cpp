@@ -1,4 +1,5 @@
 #include "platform/RenderTexture.h"
+#include "platform/ScreenRevision.h"
 
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
@@ -80,6 +81,7 @@ void RenderTexture::render(Node* node) {
 
 void RenderTexture::end() {
     if (!_drawing) return;
+    ScreenRevision::bump();
     _drawing = false;
     if (Renderer* renderer = Renderer::current()) renderer->popTarget();
 }
@@ -97,6 +99,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
 }
 
 void RenderTexture::clearNow(float r, float g, float b, float a) {
+    ScreenRevision::bump();
     if (Renderer* renderer = Renderer::current()) renderer->flush();
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);

@@ -1,4 +1,5 @@
 #include "platform/Sprite.h"
+#include "platform/ScreenRevision.h"
 
 #include "platform/Log.h"
 #include "platform/SpriteFrameCache.h"
@@ -135,6 +136,7 @@ bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
 }
 
 void Sprite::setTexture(Texture2D* texture) {
+    if (texture != _texture.get()) ScreenRevision::bump();
     _texture = texture;
     if (texture) _placeholder = false;
     if (texture && _rect.size == Size::ZERO) setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()));
@@ -146,6 +148,7 @@ void Sprite::setTextureRect(const Rect& rect) {
 }
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
+    ScreenRevision::bump();
     _rect = rect;
     _rectRotated = rotated;
     setContentSize(untrimmedSize);
@@ -165,6 +168,7 @@ Rect Sprite::getPictureRect() const {
 void Sprite::setBlendFunc(const BlendFunc& blendFunc) {
     _blendFunc = blendFunc;
     _blendFuncSet = true;
+    ScreenRevision::bump();
 }
 
 BlendFunc Sprite::getBlendFunc() const {

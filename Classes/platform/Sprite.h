@@ -8,6 +8,7 @@
 // becomes a 69 x 69 placeholder (one board cell) that the renderer draws in
 // a loud colour, and the cache logs the missing name once.
 #include "platform/BlendFunc.h"
+#include "platform/ScreenRevision.h"
 #include "platform/Node.h"
 #include "platform/SpriteFrame.h"
 #include "platform/Texture2D.h"
@@ -65,8 +66,14 @@ public:
     bool isPlaceholder() const { return _placeholder; }
 
     // --- mirroring ------------------------------------------------------------
-    void setFlipX(bool flip) { _flipX = flip; }
-    void setFlipY(bool flip) { _flipY = flip; }
+    void setFlipX(bool flip) {
+        if (flip != _flipX) ScreenRevision::bump();
+        _flipX = flip;
+    }
+    void setFlipY(bool flip) {
+        if (flip != _flipY) ScreenRevision::bump();
+        _flipY = flip;
+    }
     bool isFlipX() const { return _flipX; }
     bool isFlipY() const { return _flipY; }
     void setFlippedX(bool flip) { setFlipX(flip); }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace engine {
 
@@ -271,6 +272,14 @@ void SpriteFrameCache::removeSpriteFramesFromTexture(Texture2D* texture) {
         if (it->second->getTexture() == texture) it = _frames.erase(it);
         else ++it;
     }
+}
+
+std::size_t SpriteFrameCache::countFramesOfTexture(const Texture2D* texture) const {
+    std::set<const SpriteFrame*> frames;
+    for (const auto& [name, frame] : _frames) {
+        if (frame->getTexture() == texture) frames.insert(frame.get());
+    }
+    return frames.size();
 }
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {

@@ -48,6 +48,8 @@ public:
     void removeSpriteFrameByName(const std::string& name);
     void removeSpriteFramesFromFile(const std::string& plist);
     void removeSpriteFramesFromTexture(Texture2D* texture);
+    // Distinct registered frames cut from the texture (an alias counts once).
+    std::size_t countFramesOfTexture(const Texture2D* texture) const;
     // Drops the frames no sprite or animation holds.
     void removeUnusedSpriteFrames();
     void removeSpriteFrames();

@@ -38,6 +38,10 @@ void Texture2D::setLoader(Loader loader) { loaderSlot() = std::move(loader); }
 const Texture2D::Loader& Texture2D::getLoader() { return loaderSlot(); }
 void Texture2D::setUnloader(Unloader unloader) { unloaderSlot() = std::move(unloader); }
 
+void Texture2D::unloadPixels() {
+    if (_name != 0 && unloaderSlot()) unloaderSlot()(this);
+}
+
 bool Texture2D::loadPixels(const std::vector<uint8_t>& fileBytes) {
     const Loader& loader = loaderSlot();
     if (!loader) return true;

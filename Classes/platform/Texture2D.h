@@ -50,6 +50,9 @@ public:
 
     // Runs the installed loader on this texture; true when there is none.
     bool loadPixels(const std::vector<uint8_t>& fileBytes);
+    // Gives the GL copy back while the texture itself (path, size) stays
+    // known; the renderer reads the file again if it is ever drawn.
+    void unloadPixels();
 
 private:
     std::string _path;

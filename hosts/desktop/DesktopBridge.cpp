@@ -61,7 +61,7 @@ std::optional<engine::NativeValue> DesktopBridge::call(const engine::NativeCall&
     auto it = _answers.find(call.method);
     if (it != _answers.end()) return it->second(call);
     if (auto answer = DesktopPhotoService::instance().call(call)) return answer;
-    engine::log("Desktop: the host has no \"%s\" (%s)", call.method.c_str(), call.signature.c_str());
+    engine::logDebug("Desktop: the host has no \"%s\" (%s)", call.method.c_str(), call.signature.c_str());
     return std::nullopt;
 }
 

@@ -1,8 +1,10 @@
 #include "desktop/DesktopHost.h"
 
+#include "desktop/BoardPreviewScene.h"
 #include "desktop/DesktopBridge.h"
 #include "desktop/photo/DesktopPhotoService.h"
 #include "desktop/SdlAudioBackend.h"
+#include "desktop/TouchMarks.h"
 #include "meta/AppLifecycle.h"
 #include "platform/AudioEngine.h"
 #include "platform/Director.h"
@@ -23,6 +25,7 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <malloc.h>
 
 using namespace engine;
 
@@ -36,6 +39,7 @@ constexpr double kLongestStep = 0.25;
 constexpr float kScreenMargin = 0.92f;
 constexpr int kMouseFinger = 0;
 constexpr int kMirrorFinger = 1;
+constexpr int kOwnMappingBytes = 256 * 1024;
 } // namespace
 
 Size windowSizeFor(float scale, const Size& usable) {
@@ -50,10 +54,13 @@ Vec2 mirroredPoint(const Vec2& point, const Size& window) {
     return Vec2(window.width - point.x, window.height - point.y);
 }
 
-DesktopHost::DesktopHost(const DesktopOptions& options) : _options(options) {}
+DesktopHost::DesktopHost(const DesktopOptions& options) : _options(options) {
+    if (_options.showTouches) _marks = std::make_unique<TouchMarks>();
+}
 
 DesktopHost::~DesktopHost() {
     // Game objects hold GL textures: tear them down while the context lives.
+    _marks.reset();
     Singletons::destroyAll();
     MessageBox::setBackend({});
     NativeBridge::install(nullptr);
@@ -65,6 +72,12 @@ DesktopHost::~DesktopHost() {
 }
 
 bool DesktopHost::open(std::string& error) {
+    // Pictures are decoded into buffers of megabytes that live for a moment,
+    // and software GL keeps textures in ordinary memory. A fixed threshold
+    // puts every such block in its own mapping, which goes back to the system
+    // when it is freed, instead of letting malloc raise the threshold and
+    // keep the freed blocks in a heap that never shrinks.
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
     // Touch screens report fingers; SDL's imitation mouse would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -100,7 +113,7 @@ bool DesktopHost::open(std::string& error) {
     SDL_GL_MakeCurrent(_window, _context);
     // Vsync where the driver offers it; the loop keeps 60 frames a second anyway.
     SDL_GL_SetSwapInterval(1);
-    log("Desktop: %s on %s, window %dx%d", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+    logDebug("Desktop: %s on %s, window %dx%d", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
         reinterpret_cast<const char*>(glGetString(GL_RENDERER)), int(size.width), int(size.height));
 
     updateFrameSize();
@@ -116,15 +129,17 @@ bool DesktopHost::open(std::string& error) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.empty() ? "Bakery Match-3" : title.c_str(),
                                  message.c_str(), _window);
     });
-    NativeBridge::install(std::make_shared<DesktopBridge>([this] { requestQuit(); }));
+    NativeBridge::install(std::make_shared<DesktopBridge>([this] { askToQuit(); }));
     return true;
 }
 
 void DesktopHost::updateFrameSize() {
     SDL_GL_GetDrawableSize(_window, &_pixelWidth, &_pixelHeight);
     if (_pixelWidth <= 0 || _pixelHeight <= 0) return;
-    Director::getInstance()->setFrameSize(float(_pixelWidth), float(_pixelHeight));
+    // The renderer first: a scene that lays out again may draw into pictures.
     if (_frame) _frame->resize(_pixelWidth, _pixelHeight);
+    Director::getInstance()->setFrameSize(float(_pixelWidth), float(_pixelHeight));
+    _redraw = true;
 }
 
 Vec2 DesktopHost::toPixels(float x, float y) const {
@@ -136,49 +151,121 @@ Vec2 DesktopHost::toPixels(float x, float y) const {
 
 int DesktopHost::run() {
     appDidFinishLaunching();
+    if (_options.boardLevel > 0) {
+        BoardPreviewScene* preview = BoardPreviewScene::create(_options.boardLevel, _options.autoplay);
+        if (!preview) return 1;
+        Director::getInstance()->replaceScene(preview);
+    }
 
     const double frequency = double(SDL_GetPerformanceFrequency());
     auto now = [frequency] { return double(SDL_GetPerformanceCounter()) / frequency; };
-    double start = now();
-    double last = start;
-    bool screenshotTaken = false;
-
+    double last = now();
+    double nextFrame = last;
     while (!_quit) {
-        SDL_Event event;
         if (_inBackground) {
             // Nothing is drawn or advanced while nobody can see it.
+            SDL_Event event;
             if (SDL_WaitEventTimeout(&event, 250)) handle(event);
-            last = now();
+            last = nextFrame = now();
+            if (_inBackground) {
+                while (!_quit && SDL_PollEvent(&event)) handle(event);
+                continue;
+            }
         }
-        while (!_quit && SDL_PollEvent(&event)) handle(event);
-        if (_quit) break;
-        if (_inBackground) continue;
-
         double frameStart = now();
-        double dt = std::min(frameStart - last, kLongestStep);
+        double dt = _clockStalled ? kFrameSeconds : std::min(frameStart - last, kLongestStep);
+        _clockStalled = false;
         last = frameStart;
-        Director::getInstance()->tick(float(dt));
+        frame(dt);
 
-        _frame->drawFrame();
-        double running = frameStart - start;
-        if (!screenshotTaken && _options.screenshotAfter >= 0 && running >= _options.screenshotAfter) {
-            screenshotTaken = true;
-            if (saveScreenshot(_options.screenshotPath))
-                std::printf("screenshot written to %s\n", _options.screenshotPath.c_str());
-        }
-        if (_screenshotPending) {
-            _screenshotPending = false;
-            if (saveScreenshot(_pendingPath)) log("Desktop: screenshot saved as %s", _pendingPath.c_str());
-        }
-        SDL_GL_SwapWindow(_window);
-
-        if (_options.quitAfter >= 0 && running >= _options.quitAfter) break;
-        double wait = kFrameSeconds - (now() - frameStart);
-        if (wait > 0.001) SDL_Delay(Uint32(wait * 1000));
+        if (_options.quitAfter >= 0 && _runningSeconds >= _options.quitAfter) break;
+        // Without a presented frame there is no vsync to wait on: the loop
+        // keeps its own pace against a fixed beat, so timers and actions step
+        // sixty times a second; a late frame restarts the beat.
+        nextFrame += kFrameSeconds;
+        double wait = nextFrame - now();
+        if (wait < -kFrameSeconds) nextFrame = now();
+        else if (wait > 0.001) SDL_Delay(Uint32(wait * 1000));
     }
     Director* director = Director::getInstance();
-    log("Desktop: %u frames in %.2f s of game time", director->getTotalFrames(), director->getTotalTime());
-    return 0;
+    logDebug("Desktop: %u frames in %.2f s of game time, %u of them drawn; %zu textures of %.1f MB", director->getTotalFrames(),
+             director->getTotalTime(), _drawnFrames, TextureUploader::residentCount(),
+             double(TextureUploader::residentBytes()) / (1024 * 1024));
+    return _exitCode;
+}
+
+void DesktopHost::frame(double dt) {
+    SDL_Event event;
+    while (!_quit && SDL_PollEvent(&event)) handle(event);
+    if (_quitAsked && !_quit) confirmQuit();
+    if (_quit || _inBackground) return;
+
+    Director* director = Director::getInstance();
+    director->tick(float(dt));
+    _runningSeconds += dt;
+    bool scriptedShot = !_screenshotTaken && _options.screenshotAfter >= 0 && _runningSeconds >= _options.screenshotAfter;
+    // A screenshot reads the frame being drawn, so it needs one.
+    if (!_redraw && !scriptedShot && !_screenshotPending && !director->isFrameDirty()) return;
+
+    _frame->drawFrame(_marks ? _marks->root() : nullptr);
+    director->markFrameDrawn();
+    _redraw = false;
+    ++_drawnFrames;
+    if (scriptedShot) takeScriptedScreenshot();
+    if (_screenshotPending) {
+        _screenshotPending = false;
+        if (saveScreenshot(_pendingPath)) log("Desktop: screenshot saved as %s", _pendingPath.c_str());
+    }
+    SDL_GL_SwapWindow(_window);
+}
+
+void DesktopHost::takeScriptedScreenshot() {
+    _screenshotTaken = true;
+    if (saveScreenshot(_options.screenshotPath)) {
+        std::printf("screenshot written to %s\n", _options.screenshotPath.c_str());
+        return;
+    }
+    std::fprintf(stderr, "match3_desktop: the screenshot %s could not be written\n", _options.screenshotPath.c_str());
+    _exitCode = 1;
+}
+
+void DesktopHost::confirmQuit() {
+    _quitAsked = false;
+    if (_options.confirmQuit) {
+        _quit = _options.confirmQuit();
+    } else {
+        const SDL_MessageBoxButtonData buttons[] = {
+            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Keep playing"},
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Quit"},
+        };
+        SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, _window, "Bakery Match-3", "Quit the game?",
+                               SDL_arraysize(buttons), buttons, nullptr};
+        int chosen = -1;
+        if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+            // No way to ask (no dialogs on this display): the player did ask to leave.
+            log("Desktop: cannot ask before quitting (%s); quitting", SDL_GetError());
+            chosen = 1;
+        }
+        _quit = chosen == 1;
+    }
+    // The game stood still while the question was open.
+    _clockStalled = true;
+    _redraw = true;
+}
+
+void DesktopHost::sendTouches(TouchPhase phase, const std::vector<TouchPoint>& points) {
+    TouchDispatcher* touches = Director::getInstance()->getTouchDispatcher();
+    switch (phase) {
+    case TouchPhase::Began: touches->handleTouchesBegan(points); break;
+    case TouchPhase::Moved: touches->handleTouchesMoved(points); break;
+    case TouchPhase::Ended: touches->handleTouchesEnded(points); break;
+    case TouchPhase::Cancelled: touches->handleTouchesCancelled(points); break;
+    }
+    _redraw = true;
+    if (!_marks) return;
+    if (phase == TouchPhase::Began) _marks->began(points);
+    else if (phase == TouchPhase::Moved) _marks->moved(points);
+    else _marks->ended(points);
 }
 
 void DesktopHost::handle(const SDL_Event& event) {
@@ -203,6 +290,8 @@ void DesktopHost::handle(const SDL_Event& event) {
 }
 
 void DesktopHost::handleWindowEvent(const SDL_Event& event) {
+    // The window system may have lost what was shown; draw it again.
+    _redraw = true;
     switch (event.window.event) {
     case SDL_WINDOWEVENT_HIDDEN:
     case SDL_WINDOWEVENT_MINIMIZED: enterBackground(); break;
@@ -224,7 +313,7 @@ void DesktopHost::enterBackground() {
         if (_mouseDown) held.push_back({kMouseFinger, 0, 0});
         if (_mouseDown && _mirrorFinger) held.push_back({kMirrorFinger, 0, 0});
         for (auto& [sdl, id] : _fingers) held.push_back({id, 0, 0});
-        Director::getInstance()->getTouchDispatcher()->handleTouchesCancelled(held);
+        sendTouches(TouchPhase::Cancelled, held);
         _mouseDown = _mirrorFinger = false;
         _fingers.clear();
     }
@@ -259,7 +348,6 @@ void DesktopHost::handleKey(const SDL_Event& event) {
 }
 
 void DesktopHost::handleMouse(const SDL_Event& event) {
-    TouchDispatcher* touches = Director::getInstance()->getTouchDispatcher();
     Size window{float(_pixelWidth), float(_pixelHeight)};
     auto points = [&](float x, float y) {
         Vec2 p = toPixels(x, y);
@@ -274,13 +362,13 @@ void DesktopHost::handleMouse(const SDL_Event& event) {
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || _mouseDown) return;
         _mouseDown = true;
         _mirrorFinger = (SDL_GetModState() & KMOD_CTRL) != 0;
-        touches->handleTouchesBegan(points(float(event.button.x), float(event.button.y)));
+        sendTouches(TouchPhase::Began, points(float(event.button.x), float(event.button.y)));
     } else if (event.type == SDL_MOUSEMOTION) {
         if (event.motion.which == SDL_TOUCH_MOUSEID || !_mouseDown) return;
-        touches->handleTouchesMoved(points(float(event.motion.x), float(event.motion.y)));
+        sendTouches(TouchPhase::Moved, points(float(event.motion.x), float(event.motion.y)));
     } else {
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !_mouseDown) return;
-        touches->handleTouchesEnded(points(float(event.button.x), float(event.button.y)));
+        sendTouches(TouchPhase::Ended, points(float(event.button.x), float(event.button.y)));
         _mouseDown = _mirrorFinger = false;
     }
 }
@@ -295,20 +383,19 @@ int DesktopHost::fingerId(int64_t sdlFinger, bool create) {
 }
 
 void DesktopHost::handleFinger(const SDL_Event& event) {
-    TouchDispatcher* touches = Director::getInstance()->getTouchDispatcher();
     // Finger positions come as fractions of the window.
     TouchPoint point{0, event.tfinger.x * float(_pixelWidth), event.tfinger.y * float(_pixelHeight)};
     int64_t sdlFinger = int64_t(event.tfinger.fingerId);
     if (event.type == SDL_FINGERDOWN) {
         point.id = fingerId(sdlFinger, true);
-        touches->handleTouchesBegan({point});
+        sendTouches(TouchPhase::Began, {point});
     } else if (event.type == SDL_FINGERMOTION) {
         point.id = fingerId(sdlFinger, false);
-        if (point.id >= 0) touches->handleTouchesMoved({point});
+        if (point.id >= 0) sendTouches(TouchPhase::Moved, {point});
     } else {
         point.id = fingerId(sdlFinger, false);
         if (point.id < 0) return;
-        touches->handleTouchesEnded({point});
+        sendTouches(TouchPhase::Ended, {point});
         _fingers.erase(sdlFinger);
     }
 }

@@ -1,17 +1,24 @@
 #pragma once
 // The desktop host: a portrait window showing the 768 x 1136 design space
-// with the fill policy (the director crops what does not fit), a GLES2
-// context, real time at 60 frames per second, and the phone's inputs:
+// with the fill policy (the director crops what does not fit, and fits
+// again when the window is resized), a GLES2 context, real time at 60
+// frames per second, and the phone's inputs:
 //   - the left mouse button is one finger; real touch screens give fingers;
 //   - Ctrl held when the button goes down adds a second finger mirrored
 //     about the window's centre, so a drag pinches;
 //   - Escape and Backspace are the back key; F12 saves a screenshot;
 //   - hiding or minimising the window sends the game to the background,
-//     showing it again brings it back.
+//     showing it again brings it back;
+//   - closing the window quits at once; the game's own exit (the map's back
+//     key) asks the player first, as a phone's back key would.
+// A frame in which nothing visible changed is neither drawn nor presented:
+// an idle board costs the laptop no more than the clock and the timers.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Geometry.h"
 
@@ -21,9 +28,12 @@ union SDL_Event;
 
 namespace engine {
 class FrameRenderer;
+struct TouchPoint;
 }
 
 namespace desktop {
+
+class TouchMarks;
 
 struct DesktopOptions {
     // Window pixels per design point; 0: as large as fits the screen.
@@ -33,6 +43,14 @@ struct DesktopOptions {
     std::string screenshotPath = "match3-screenshot.png";
     // Quit after this many seconds (negative: run until closed).
     double quitAfter = -1;
+    // Draws a mark under every finger (--show-touches).
+    bool showTouches = false;
+    // Shows this shipped level's board instead of launching the game (0: launch).
+    int boardLevel = 0;
+    // That board makes a move whenever it stands still.
+    bool autoplay = false;
+    // Asked when the game wants to quit; true lets it. Empty: a dialog.
+    std::function<bool()> confirmQuit;
 };
 
 // Window size for a scale, or the largest portrait window that fits
@@ -50,9 +68,23 @@ public:
 
     // Opens the window and the GL context; false (and a message) on failure.
     bool open(std::string& error);
-    // Runs until the window is closed or the game asks to quit; the exit code.
+    // Launches the game and runs until the window is closed or the game
+    // quits; the exit code (non-zero when a screenshot asked for on the
+    // command line could not be written).
     int run();
+    // One pass of the loop: the waiting events, one tick of `dt` seconds, and
+    // drawing plus presenting when something visible changed.
+    void frame(double dt);
+    // Closing the window: at once.
     void requestQuit() { _quit = true; }
+    // The game's own exit: after the player agrees.
+    void askToQuit() { _quitAsked = true; }
+    bool isQuitting() const { return _quit; }
+    // Frames drawn and presented so far (ticks that changed nothing are not).
+    unsigned drawnFrames() const { return _drawnFrames; }
+    int exitCode() const { return _exitCode; }
+    TouchMarks* touchMarks() const { return _marks.get(); }
+    SDL_Window* window() const { return _window; }
 
 private:
     void handle(const SDL_Event& event);
@@ -63,6 +95,11 @@ private:
     void enterBackground();
     void enterForeground();
     void updateFrameSize();
+    void confirmQuit();
+    enum class TouchPhase { Began, Moved, Ended, Cancelled };
+    // To the game, and to the marks when they are shown.
+    void sendTouches(TouchPhase phase, const std::vector<engine::TouchPoint>& points);
+    void takeScriptedScreenshot();
     // Window points (SDL's mouse space) to drawable pixels.
     engine::Vec2 toPixels(float x, float y) const;
     int fingerId(int64_t sdlFinger, bool create);
@@ -74,7 +111,18 @@ private:
     SDL_GLContext _context = nullptr;
     std::unique_ptr<engine::FrameRenderer> _frame;
     int _pixelWidth = 0, _pixelHeight = 0;
+    std::unique_ptr<TouchMarks> _marks;
     bool _quit = false;
+    bool _quitAsked = false;
+    // Something the director does not know of changed the picture (a window
+    // event, a touch mark, a screenshot that needs a fresh frame).
+    bool _redraw = true;
+    // The clock stood still (a dialog was open): the next step is not played out.
+    bool _clockStalled = false;
+    unsigned _drawnFrames = 0;
+    int _exitCode = 0;
+    double _runningSeconds = 0;
+    bool _screenshotTaken = false;
     bool _inBackground = false;
     bool _mouseDown = false;
     bool _mirrorFinger = false;

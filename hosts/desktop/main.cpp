@@ -2,11 +2,12 @@
 //
 //   match3_desktop [--scale S] [--screenshot-after SECONDS] [--screenshot PATH]
 //                  [--quit-after SECONDS] [--album-picture PATH] [--pretend-videos]
-//                  [--level N]
+//                  [--level N] [--board N [--autoplay]] [--show-touches] [--verbose]
 #include "desktop/DesktopBridge.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/photo/DesktopPhotoService.h"
 #include "meta/AppLifecycle.h"
+#include "platform/Log.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,8 @@ namespace {
 
 void usage() {
     std::puts("usage: match3_desktop [--scale S] [--screenshot-after SECONDS] [--screenshot PATH]"
-              " [--quit-after SECONDS] [--album-picture PATH] [--pretend-videos] [--level N]");
+              " [--quit-after SECONDS] [--album-picture PATH] [--pretend-videos] [--level N]"
+              " [--board N [--autoplay]] [--show-touches] [--verbose]");
     std::puts("  --scale S               window pixels per design point (default: fit the screen)");
     std::puts("  --screenshot-after T    write a screenshot T seconds after the start");
     std::puts("  --screenshot PATH       where that screenshot goes (default match3-screenshot.png)");
@@ -24,6 +26,10 @@ void usage() {
     std::puts("  --album-picture PATH    the photo album always answers with this picture");
     std::puts("  --pretend-videos        reward videos \"play\" and count as watched after 2 s");
     std::puts("  --level N               open level N at once (for testers; takes no life)");
+    std::puts("  --board N               show level N's board waiting for a move instead of the game");
+    std::puts("  --autoplay              with --board: a move whenever the board stands still");
+    std::puts("  --show-touches          mark every finger (the mouse, the Ctrl-drag pinch)");
+    std::puts("  --verbose               print the debugging lines too");
     std::puts("keys: Esc/Backspace = back, F12 = screenshot, Ctrl + drag = pinch");
 }
 
@@ -69,6 +75,15 @@ bool parse(int argc, char** argv, desktop::DesktopOptions& out) {
         } else if (arg == "--quit-after") {
             if (!number("--quit-after", value) || value < 0) return false;
             out.quitAfter = value;
+        } else if (arg == "--board") {
+            if (!number("--board", value) || !(value >= 1)) return false;
+            out.boardLevel = int(value);
+        } else if (arg == "--autoplay") {
+            out.autoplay = true;
+        } else if (arg == "--show-touches") {
+            out.showTouches = true;
+        } else if (arg == "--verbose") {
+            engine::Log::setVerbose(true);
         } else if (arg == "--album-picture") {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "--album-picture needs a path\n");

@@ -23,7 +23,10 @@
 #include "platform/TextureCache.h"
 #include "platform/render/PictureDecoder.h"
 #include "platform/render/PngWriter.h"
+#include "platform/render/FrameRenderer.h"
 #include "platform/render/SheetCodec.h"
+#include "platform/render/TextureUploader.h"
+#include "platform/Scene.h"
 
 using namespace engine;
 
@@ -163,6 +166,44 @@ TEST_F(TextureHelperTest, ReleasingAKindInUseKeepsItsSpritesAndFramesWorking) {
     ASSERT_NE(reloaded, nullptr);
     EXPECT_EQ(frame("settingPauseQuit_a.png")->getTexture(), reloaded);
     EXPECT_EQ(shown->getTexture(), original);
+}
+
+// With a GL context: a released kind no sprite shows gives its GL pixels
+// back at once, while one still on screen keeps them; a registered frame
+// drawn later loads its picture again.
+TEST(TextureHelperPixelsTest, ReleasingAKindGivesBackThePixelsNoSpriteShows) {
+    Log::setQuiet(true);
+    SheetFolder sheets;
+    for (const char* sheet : {"map", "settingPauseQuit"}) sheets.add(sheet);
+    HeadlessOptions options;
+    options.resourceRoot = sheets.root();
+    options.pictures = true;
+    HeadlessHost host(options);
+    if (!host.pictures()) GTEST_SKIP() << "no GL on this machine";
+    TextureHelper::addTextureByType(UIMap);
+    TextureHelper::addTextureByType(UISettingPauseQuit);
+    host.frame(0);  // the pool lets go of the new pictures
+    Texture2D* map = TextureCache::getInstance()->getTextureForKey(TextureHelper::pictureFile("map"));
+    Texture2D* menu = TextureCache::getInstance()->getTextureForKey(TextureHelper::pictureFile("settingPauseQuit"));
+    ASSERT_TRUE(map && menu && map->getName() && menu->getName());
+    // No hold of our own on `map`: its registered frames keep it alive.
+    Scene* scene = Scene::create();
+    scene->addChild(Sprite::createWithSpriteFrameName("settingPauseQuit_a.png"));
+    host.runScene(scene);
+    const std::size_t before = TextureUploader::residentBytes();
+
+    TextureHelper::removeTextureByType(UIMap);
+    TextureHelper::removeTextureByType(UISettingPauseQuit);
+    EXPECT_EQ(map->getName(), 0u) << "nothing shows the map";
+    EXPECT_NE(menu->getName(), 0u) << "a sprite on screen shows the menu sheet";
+    EXPECT_EQ(TextureUploader::residentBytes(), before - std::size_t(kSheetWidth) * kSheetHeight * 4);
+
+    Sprite* later = Sprite::createWithSpriteFrameName("map_b.png");
+    ASSERT_EQ(later->getTexture(), map);
+    scene->addChild(later);
+    host.frame(1.0 / 60);
+    host.pictures()->drawFrame();
+    EXPECT_NE(map->getName(), 0u) << "drawn again, loaded again";
 }
 
 TEST_F(TextureHelperTest, AValueThatNamesNoKindLoadsAndReleasesNothing) {

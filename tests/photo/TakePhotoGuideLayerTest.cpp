@@ -1,6 +1,7 @@
 // The photo scene's help panel.
 #include "PhotoFixture.h"
 
+#include "elements/Person.h"
 #include "photo/TakePhotoGuideLayer.h"
 #include "platform/Layer.h"
 #include "platform/Menu.h"
@@ -43,6 +44,12 @@ TEST_F(TakePhotoGuideLayerTest, OpensOverTheSceneTakesItsTouchesAndClosesOnce) {
     EXPECT_FLOAT_EQ(guide->getPanel()->getScale(), 0);
     host().advance(0.55);
     EXPECT_FLOAT_EQ(guide->getPanel()->getScale(), 1);
+    Person* cook = nullptr;
+    for (Node* child : guide->getPanel()->getChildren())
+        if (auto* person = dynamic_cast<Person*>(child)) cook = person;
+    ASSERT_NE(cook, nullptr) << "the cook explains the scene";
+    EXPECT_EQ(cook->getPersonNumber(), Person::kCookSkin);
+    EXPECT_LT(cook->getScaleX(), 0) << "turned round, toward the words";
 
     host().tap(100, 100);
     host().tap(384, 568);

@@ -70,16 +70,21 @@ Rect FrameRenderer::visibleRect() const {
 
 void FrameRenderer::bindFrame() { glBindFramebuffer(GL_FRAMEBUFFER, _frame ? _frame->framebuffer() : 0); }
 
-void FrameRenderer::drawTree(Node* root) {
+void FrameRenderer::drawTrees(Node* root, Node* overlay) {
     if (!_ready) return;
     bindFrame();
     _renderer->beginFrame(_width, _height, visibleRect(), _clear);
     _renderer->drawTree(root);
+    _renderer->drawTree(overlay);
     _renderer->endFrame();
     _lastStats = _renderer->stats();
 }
 
-void FrameRenderer::drawFrame() { drawTree(Director::getInstance()->getRunningScene()); }
+void FrameRenderer::drawTree(Node* root) { drawTrees(root, nullptr); }
+
+void FrameRenderer::drawFrame() { drawTrees(Director::getInstance()->getRunningScene(), nullptr); }
+
+void FrameRenderer::drawFrame(Node* overlay) { drawTrees(Director::getInstance()->getRunningScene(), overlay); }
 
 std::vector<uint8_t> FrameRenderer::readFrame() const {
     if (!_ready || !_frame) return {};

@@ -35,6 +35,8 @@ public:
     // Draws the director's running scene over the visible part of the design
     // space; nothing when there is no scene.
     void drawFrame();
+    // The same with `overlay` drawn over the scene (the host's own marks).
+    void drawFrame(Node* overlay);
     // Draws any tree, placed by its own transform, over the same area.
     void drawTree(Node* root);
     // The last frame drawn: RGBA, top row first, opaque (as a screen shows it).
@@ -50,6 +52,7 @@ public:
 
 private:
     Rect visibleRect() const;
+    void drawTrees(Node* root, Node* overlay);
     void bindFrame();
 
     std::unique_ptr<EglHeadlessContext> _context;

@@ -355,8 +355,9 @@ BlendFunc Renderer::effectiveBlend(const BlendFunc& blend, bool premultipliedCon
 unsigned Renderer::textureName(const Texture2D* texture) {
     if (!texture) return 0;
     if (texture->getName()) return texture->getName();
-    // Made before the renderer existed: load the file once, so a scene built
-    // without a screen still draws when one appears.
+    // Made before the renderer existed, or its pixels were given back: load
+    // the file once, so a scene built without a screen still draws when one
+    // appears.
     static std::unordered_map<const Texture2D*, std::string> tried;
     const std::string& path = texture->getPath();
     if (path.empty() || TextureUploader::hasFailed(texture)) return 0;
@@ -365,6 +366,8 @@ unsigned Renderer::textureName(const Texture2D* texture) {
     tried[texture] = path;
     if (auto bytes = FileUtils::getInstance()->getDataFromFile(path))
         TextureUploader::load(const_cast<Texture2D*>(texture), *bytes);
+    // Loaded: should its pixels be given back later, the next use loads them again.
+    if (texture->getName()) tried.erase(texture);
     return texture->getName();
 }
 

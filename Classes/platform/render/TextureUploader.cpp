@@ -1,6 +1,7 @@
 #include "platform/render/TextureUploader.h"
 
 #include "platform/Log.h"
+#include "platform/ScreenRevision.h"
 #include "platform/render/PictureDecoder.h"
 
 #include <GLES2/gl2.h>
@@ -12,6 +13,12 @@ namespace engine {
 
 namespace {
 bool g_installed = false;
+
+// GL texture name -> bytes it holds.
+std::unordered_map<unsigned, std::size_t>& resident() {
+    static std::unordered_map<unsigned, std::size_t> textures;
+    return textures;
+}
 
 std::unordered_map<const Texture2D*, std::string>& failures() {
     static std::unordered_map<const Texture2D*, std::string> failed;
@@ -32,6 +39,7 @@ unsigned makeTexture(const void* pixels, int width, int height) {
         glDeleteTextures(1, &name);
         return 0;
     }
+    resident()[name] = std::size_t(width) * std::size_t(height) * 4;
     return name;
 }
 } // namespace
@@ -47,6 +55,8 @@ void TextureUploader::install() {
 
 void TextureUploader::uninstall() {
     g_installed = false;
+    // The context takes its textures with it.
+    resident().clear();
     Texture2D::setLoader({});
     Texture2D::setUnloader({});
 }
@@ -75,6 +85,8 @@ bool TextureUploader::load(Texture2D* texture, const std::vector<uint8_t>& fileB
     if (texture->getName()) release(texture->getName());
     texture->setName(name);
     texture->setPremultipliedAlpha(true);
+    // Sprites already showing this picture look different now.
+    ScreenRevision::bump();
     return true;
 }
 
@@ -92,6 +104,15 @@ void TextureUploader::release(unsigned name) {
     if (!g_installed || name == 0) return;
     GLuint id = name;
     glDeleteTextures(1, &id);
+    resident().erase(name);
 }
+
+std::size_t TextureUploader::residentBytes() {
+    std::size_t total = 0;
+    for (const auto& [name, bytes] : resident()) total += bytes;
+    return total;
+}
+
+std::size_t TextureUploader::residentCount() { return resident().size(); }
 
 } // namespace engine

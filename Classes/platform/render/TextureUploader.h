@@ -5,6 +5,7 @@
 // existed. uninstall() (when the context goes away) stops further GL calls.
 #include "platform/Texture2D.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ public:
     // An empty texture of the size (render targets).
     static unsigned allocate(int width, int height);
     static void release(unsigned name);
+    // What the live GL textures hold (4 bytes a pixel), and how many there are.
+    static std::size_t residentBytes();
+    static std::size_t residentCount();
     // true when load() already failed on this texture's file, so nobody
     // retries (and logs) it again.
     static bool hasFailed(const Texture2D* texture);

@@ -10,7 +10,7 @@
 // the recorded pace or as fast as the machine allows (--replay-speed max),
 // checks its state checksums and can write screenshots at chosen frames.
 //
-//   match3_headless [--seconds N] [--step S] [--seed K] [--screenshot PATH] [--level N]
+//   match3_headless [--seconds N] [--step S] [--seed K] [--screenshot PATH] [--level N] [--verbose]
 //                   [--record FILE]
 //   match3_headless --replay FILE [--replay-speed max|F] [--screenshot PATH]
 //                   [--screenshot-at FRAME,FRAME...]
@@ -24,6 +24,7 @@
 #include "platform/ActionInterval.h"
 #include "platform/Director.h"
 #include "platform/LayerColor.h"
+#include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/SessionRecorder.h"
 #include "platform/TransitionFade.h"
@@ -56,7 +57,7 @@ struct Options {
 
 void usage() {
     std::puts("usage: match3_headless [--seconds N] [--step S] [--seed K] [--screenshot PATH] [--level N]"
-              " [--record FILE]");
+              " [--verbose] [--record FILE]");
     std::puts("       match3_headless --replay FILE [--replay-speed max|F] [--screenshot PATH]"
               " [--screenshot-at FRAME,...]");
     std::puts("  --record FILE          launch the game and write the session to FILE");
@@ -138,6 +139,8 @@ bool parse(int argc, char** argv, Options& out) {
         } else if (arg == "--screenshot-at") {
             const char* v = value("--screenshot-at");
             if (!v || !parseFrames(v, out.screenshotFrames)) return false;
+        } else if (arg == "--verbose") {
+            Log::setVerbose(true);
         } else {
             std::fprintf(stderr, "unknown option %s\n", arg.c_str());
             usage();

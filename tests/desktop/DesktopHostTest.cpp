@@ -1,0 +1,216 @@
+// The desktop host's own loop, in a real SDL window on SDL's offscreen
+// video driver with a real GL context: frames that change nothing are not
+// drawn while timers keep their step, the window's size reaches the scene,
+// touch marks only on request, the game's exit asks first, and a
+// screenshot that cannot be written fails the run.
+#include "desktop/DesktopHost.h"
+#include "desktop/TouchMarks.h"
+#include "platform/Director.h"
+#include "platform/FileUtils.h"
+#include "platform/KeypadDispatcher.h"
+#include "platform/LayerColor.h"
+#include "platform/Log.h"
+#include "platform/NativeBridge.h"
+#include "platform/Scene.h"
+#include "support/TempDir.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+constexpr double kStep = 1.0 / 60;
+
+// Notes the visible rectangles it is told of.
+class SizeScene : public Scene {
+public:
+    ENGINE_CREATE_FUNC(SizeScene)
+    void onVisibleRectChanged(const Rect& visible) override {
+        told.push_back(visible);
+        Scene::onVisibleRectChanged(visible);
+    }
+    std::vector<Rect> told;
+};
+
+// SDL gives its GL library back when it quits, and Mesa's software driver
+// leaves with it; the leak checker then finds the driver's caches with no
+// module to name. Kept loaded for the life of the test program, they stay
+// reachable from the driver's globals, as in a game that quits once.
+void keepGlDriversLoaded() {
+    static const bool kept = [] {
+        for (const char* library : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "swrast_dri.so",
+                                    "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+            dlopen(library, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+        return true;
+    }();
+    (void)kept;
+}
+
+class DesktopHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        keepGlDriversLoaded();
+        // Never a window on the developer's screen, never a sound.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        Log::setQuiet(true);
+    }
+    // Opens a host on a still scene of one coloured square.
+    bool start(desktop::DesktopOptions options = {}) {
+        options.scale = 0.5f;
+        host = std::make_unique<desktop::DesktopHost>(options);
+        FileUtils::getInstance()->setWritablePath(data.path() + "/");
+        std::string error;
+        if (!host->open(error)) {
+            reason = error;
+            return false;
+        }
+        scene = SizeScene::create();
+        square = LayerColor::create(Color4B(200, 40, 40, 255), 100, 100);
+        scene->addChild(square);
+        Director::getInstance()->runWithScene(scene);
+        return true;
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) host->frame(kStep);
+    }
+    void push(Uint32 type, int x, int y) {
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.x = x;
+            event.motion.y = y;
+            event.motion.windowID = SDL_GetWindowID(host->window());
+        } else {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = x;
+            event.button.y = y;
+            event.button.windowID = SDL_GetWindowID(host->window());
+        }
+        SDL_PushEvent(&event);
+    }
+
+    TempDir data{"match3-desktop"};
+    std::unique_ptr<desktop::DesktopHost> host;
+    SizeScene* scene = nullptr;
+    LayerColor* square = nullptr;
+    std::string reason;
+};
+
+#define START_OR_SKIP(...)                                                                   \
+    if (!start(__VA_ARGS__)) GTEST_SKIP() << "no offscreen GL window here: " << reason
+
+TEST_F(DesktopHostTest, StillFramesAreNotDrawnWhileTimersKeepTheirStep) {
+    START_OR_SKIP();
+    int ticks = 0;
+    scene->schedule([&ticks](float) { ++ticks; }, 0, "count");
+    frames(5);
+    unsigned drawn = host->drawnFrames();
+    EXPECT_GE(drawn, 1u) << "the first frame is drawn";
+    frames(60);
+    EXPECT_EQ(host->drawnFrames(), drawn) << "nothing changed, nothing drawn";
+    EXPECT_EQ(ticks, 65) << "the clock ran every frame";
+    EXPECT_NEAR(Director::getInstance()->getTotalTime(), 65 * kStep, 1e-6);
+
+    square->setPosition(Vec2(10, 0));
+    frames(10);
+    EXPECT_EQ(host->drawnFrames(), drawn + 1) << "one change, one frame";
+}
+
+TEST_F(DesktopHostTest, AResizedWindowFitsTheSceneAgain) {
+    START_OR_SKIP();
+    frames(2);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(host->window(), &w, &h);
+    SDL_SetWindowSize(host->window(), w * 2, h);
+    unsigned drawn = host->drawnFrames();
+    frames(2);
+    Director* director = Director::getInstance();
+    EXPECT_EQ(director->getFrameSize(), Size(float(w * 2), float(h)));
+    ASSERT_FALSE(scene->told.empty()) << "the scene hears of the new visible rectangle";
+    EXPECT_NEAR(scene->told.back().size.width, 768, 1);
+    EXPECT_NEAR(scene->told.back().size.height, 1136.f * h / (w * 2.f / 768 * 1136), 2);
+    EXPECT_GT(host->drawnFrames(), drawn) << "and the new size is drawn";
+}
+
+TEST_F(DesktopHostTest, TouchMarksFollowTheButtonOnlyWhenAskedFor) {
+    START_OR_SKIP();
+    EXPECT_EQ(host->touchMarks(), nullptr);
+
+    host.reset();
+    desktop::DesktopOptions options;
+    options.showTouches = true;
+    START_OR_SKIP(options);
+    ASSERT_NE(host->touchMarks(), nullptr);
+    push(SDL_MOUSEBUTTONDOWN, 40, 50);
+    frames(1);
+    ASSERT_EQ(host->touchMarks()->count(), 1u);
+    push(SDL_MOUSEMOTION, 60, 70);
+    frames(1);
+    Node* mark = host->touchMarks()->root()->getChildren().front();
+    Vec2 centre = mark->getPosition() + Vec2(18, 18);
+    Vec2 expected = Director::getInstance()->convertToGL(Vec2(60, 70));
+    EXPECT_NEAR(centre.x, expected.x, 0.5f);
+    EXPECT_NEAR(centre.y, expected.y, 0.5f);
+    push(SDL_MOUSEBUTTONUP, 60, 70);
+    frames(1);
+    EXPECT_EQ(host->touchMarks()->count(), 0u);
+}
+
+TEST_F(DesktopHostTest, TheGamesExitAsksFirstAndClosingTheWindowDoesNot) {
+    int asked = 0;
+    bool answer = false;
+    desktop::DesktopOptions options;
+    options.confirmQuit = [&] {
+        ++asked;
+        return answer;
+    };
+    START_OR_SKIP(options);
+    NativeBridge::current()->call({"", "exit", "()V", std::nullopt});
+    frames(1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(host->isQuitting()) << "the player chose to keep playing";
+
+    answer = true;
+    NativeBridge::current()->call({"", "exit", "()V", std::nullopt});
+    frames(1);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(host->isQuitting());
+
+    host.reset();
+    asked = 0;
+    START_OR_SKIP(options);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    frames(1);
+    EXPECT_TRUE(host->isQuitting());
+    EXPECT_EQ(asked, 0) << "closing the window quits at once";
+}
+
+TEST_F(DesktopHostTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    desktop::DesktopOptions options;
+    options.screenshotAfter = 0;
+    options.screenshotPath = data.file("no-such-folder/shot.png");
+    START_OR_SKIP(options);
+    frames(2);
+    EXPECT_NE(host->exitCode(), 0);
+
+    host.reset();
+    options.screenshotPath = data.file("shot.png");
+    START_OR_SKIP(options);
+    frames(2);
+    EXPECT_EQ(host->exitCode(), 0);
+    EXPECT_GT(std::filesystem::file_size(options.screenshotPath), 100u);
+}
+
+} // namespace
