@@ -33,6 +33,8 @@ void WallClock::advanceMs(uint64_t ms) {
 
 void WallClock::useRealTime() { g_fixed.store(false); }
 
+uint64_t WallClock::systemNowMs() { return realNowMs(); }
+
 bool WallClock::isFixed() { return g_fixed.load(); }
 
 struct timeval WallClock::nowTimeval() {

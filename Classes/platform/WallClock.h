@@ -18,6 +18,9 @@ public:
     // Moves a fixed clock forward; a real clock is first fixed at now.
     static void advanceMs(uint64_t ms);
     static void useRealTime();
+    // The system's time of day, whether or not the clock is fixed (a host
+    // that records a session fixes the clock at it every frame).
+    static uint64_t systemNowMs();
     static bool isFixed();
 
     static struct timeval nowTimeval();

@@ -37,18 +37,6 @@ int g_liveHosts = 0;
 // Frames shorter than this are rounding left-overs, not time worth a frame.
 constexpr double kNegligibleSeconds = 1e-9;
 
-std::string makeTempDir() {
-    std::error_code error;
-    std::filesystem::path base = std::filesystem::temp_directory_path(error);
-    if (error) base = "/tmp";
-    std::string pattern = (base / "match3-headless-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        log("HeadlessHost: cannot create a temporary writable directory under %s", base.c_str());
-        return {};
-    }
-    return pattern;
-}
-
 std::string withSlash(std::string path) {
     if (!path.empty() && path.back() != '/') path.push_back('/');
     return path;
@@ -67,7 +55,7 @@ HeadlessHost::HeadlessHost(const HeadlessOptions& options) : _options(options) {
     }
     files->setSearchPaths({"xhdpi", "fonts", "sound", "level", "effect", ""});
     if (options.writableDir.empty()) {
-        _writableDir = makeTempDir();
+        _writableDir = FileUtils::createTemporaryDirectory("match3-headless");
         _ownsWritableDir = !_writableDir.empty();
     } else {
         _writableDir = options.writableDir;

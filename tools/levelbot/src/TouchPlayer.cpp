@@ -39,17 +39,24 @@ bool TouchPlayer::waitForPlay(double limit) {
         limit);
 }
 
-bool TouchPlayer::drag() {
-    PlayScene* play = scene();
-    if (!play || !play->getEnding().empty() || !play->getBox())
-        return false;
-    const Box& box = *play->getBox();
+std::optional<std::pair<engine::Vec2, engine::Vec2>> TouchPlayer::bestDrag(const PlayScene& play) {
+    if (!play.getEnding().empty() || !play.getBox())
+        return std::nullopt;
+    const Box& box = *play.getBox();
     DataManager* data = DataManager::getInstance();
     const std::vector<CandidateMove> moves =
         MoveFinder::rank(BoardView::fromBox(box), TargetNeeds::fromLevelRecord(*data, data->getGameMode()));
     if (moves.empty())
+        return std::nullopt;
+    return std::pair{cellPoint(box, moves.front().a), cellPoint(box, moves.front().b)};
+}
+
+bool TouchPlayer::drag() {
+    PlayScene* play = scene();
+    std::optional<std::pair<engine::Vec2, engine::Vec2>> move = play ? bestDrag(*play) : std::nullopt;
+    if (!move)
         return false;
-    const engine::Vec2 from = cellPoint(box, moves.front().a), to = cellPoint(box, moves.front().b);
+    const auto& [from, to] = *move;
     _host.touchBegan(from.x, from.y);
     _host.frame(_host.step());
     _host.touchMoved(to.x, to.y);

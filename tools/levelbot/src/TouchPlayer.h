@@ -4,6 +4,11 @@
 // cell onto the other with touches through the host, and lets the board
 // settle. Recorded sessions of real play are made with it (tests and the
 // replay benchmark), since everything it does is input the host delivers.
+#include "platform/Geometry.h"
+
+#include <optional>
+#include <utility>
+
 class HeadlessHost;
 class PlayScene;
 
@@ -19,6 +24,10 @@ public:
     // down and moving, as on a screen); false when the level has ended or
     // the board offers no move.
     bool drag();
+    // Where the best move on offer starts and ends, in design coordinates;
+    // nullopt when the level has ended or the board offers no move. Hosts
+    // of their own (the desktop window) drag along it themselves.
+    static std::optional<std::pair<engine::Vec2, engine::Vec2>> bestDrag(const PlayScene& play);
     // Runs frames until the board rests or the level ends; false after `limit` seconds.
     bool settle(double limit = 60);
     // The longest cascade seen while settling (the board's combo count).
