@@ -59,9 +59,11 @@ public:
     int getDropsInBox() const;
 
     // --- set-up called by the play scene ------------------------------------
-    // The pre-level boosters: extra moves (the play scene's), a big bomb and
-    // a colour bomb placed on random coloured treats.
-    void initExtraBooster(bool addMoves, bool bigBomb, bool colorBomb);
+    // A random cell for a pre-level bomb: a coloured treat that is no
+    // gingerbread man and carries no bomb yet, other than `exclude`. Gives
+    // up after 1000 draws (nullptr, with a log line) so a board with no such
+    // treat cannot hang the start of a level.
+    MyTile* drawBoosterTile(const MyTile* exclude = nullptr) const;
     // Shows the candy targets on the grass cells' pieces.
     void initCandyValue();
 

@@ -26,7 +26,13 @@
 #include "platform/Singletons.h"
 #include "platform/VisibleScreen.h"
 #include "elements/LightRound.h"
+#include "play/HelpLayer.h"
+#include "play/LevelCompleteLayer.h"
+#include "play/LevelFailedLayer.h"
+#include "play/LevelProgressLayer.h"
 #include "play/OrderBubble.h"
+#include "play/PauseLayer.h"
+#include "play/QuitLayer.h"
 
 using namespace engine;
 
@@ -115,6 +121,8 @@ bool PlayScene::init() {
     char music[32];
     std::snprintf(music, sizeof music, "game_bg_%u.mp3", Random::next32() % 3);
     data->playMusic(music, true);
+    // The pause and result dialogs start the same tune again.
+    data->setLastPlayedBg(music);
     _box->lock();
     schedule([this](float dt) { onIdle(dt); }, 5.0f, kIdleKey);
     initShadowMask();
@@ -297,9 +305,9 @@ void PlayScene::onEnter() {
     Layer::onEnter();
     TextureHelper::removeTextureByType(UIMap);
     TextureHelper::removeTextureByType(UISettingPauseQuit);
-    // The pre-level boosters are applied here once they exist; the target
-    // message follows the board's entry.
-    runAfter(_box->getComeEffectDelay(), [this] { initTargetTips(); });
+    // Once the board has come in, the chosen boosters fly onto it and the
+    // target message follows them.
+    runAfter(_box->getComeEffectDelay(), [this] { addExtraBoosterEffect(); });
     // A treat drawn once early, so its pictures are ready when play starts.
     runAfter(0.5f, [this] {
         Candy* warm = Candy::create(CandyRed);
@@ -358,21 +366,26 @@ Vec2 PlayScene::getGoalBoardPosition() const {
     return _moveLabel ? _moveLabel->getParent()->convertToWorldSpace(_moveLabel->getPosition()) : BoxScene::getGoalBoardPosition();
 }
 
-// The result dialogs and the out-of-moves offer open here once they exist.
 void PlayScene::showLevelComplete() {
     _ending = "complete";
     log("PlayScene: level %d complete with %d points", _curLevel, int(DataManager::getInstance()->getCurLevelScore()));
+    if (LevelCompleteLayer* dialog = LevelCompleteLayer::create())
+        addChild(dialog, kDialogDepth, LevelCompleteLayer::kTag);
 }
 
 void PlayScene::showOutOfMoves() {
     _ending = "outOfMoves";
     showCoins();
     log("PlayScene: level %d is out of %s", _curLevel, isTimedMode() ? "time" : "moves");
+    if (LevelProgressLayer* offer = LevelProgressLayer::create())
+        addChild(offer, kDialogDepth, LevelProgressLayer::kTag);
 }
 
 void PlayScene::showLevelFailed(FailType reason) {
     _ending = "failed";
     log("PlayScene: level %d failed (reason %d)", _curLevel, int(reason));
+    if (LevelFailedLayer* dialog = LevelFailedLayer::create(reason))
+        addChild(dialog, kDialogDepth, LevelFailedLayer::kTag);
 }
 
 void PlayScene::addEffectChild(Node* node) { addChild(node, kEffectDepth); }
@@ -470,12 +483,9 @@ bool PlayScene::isDialogOpen() const {
     return false;
 }
 
-void PlayScene::openDialog(const std::function<Node*(PlayScene*)>& factory, const char* name, int tag) {
-    if (!factory) {
-        log("PlayScene: the %s dialog is not part of the game yet", name);
-        return;
-    }
-    if (Node* dialog = factory(this)) {
+void PlayScene::openDialog(const std::function<Node*(PlayScene*)>& factory,
+                           const std::function<Node*(PlayScene*)>& own, int tag) {
+    if (Node* dialog = factory ? factory(this) : own(this)) {
         if (tag)
             dialog->setTag(tag);
         addChild(dialog, kDialogDepth);
@@ -485,14 +495,14 @@ void PlayScene::openDialog(const std::function<Node*(PlayScene*)>& factory, cons
 void PlayScene::keyBackClicked() {
     if (isBoardBusy() || isDialogOpen() || getChildByTag(kQuitDialogTag))
         return;
-    openDialog(dialogs().quit, "quit", kQuitDialogTag);
+    openDialog(dialogs().quit, [](PlayScene*) -> Node* { return QuitLayer::create(); }, kQuitDialogTag);
 }
 
 void PlayScene::onSetting(Ref*) {
     if (isBoardBusy() || isDialogOpen())
         return;
     playEffect("click.mp3");
-    openDialog(dialogs().pause, "pause", 0);
+    openDialog(dialogs().pause, [](PlayScene*) -> Node* { return PauseLayer::create(); }, PauseLayer::kTag);
 }
 
 void PlayScene::onHelp(Ref*) {
@@ -501,10 +511,14 @@ void PlayScene::onHelp(Ref*) {
     playEffect("click.mp3");
     if (isTimedMode())
         stopClock();
-    openDialog(dialogs().help, "help", 0);
-    // Without a help dialog there is nothing to wait for.
-    if (!dialogs().help)
-        onHelpLayerClosed();
+    openDialog(dialogs().help,
+               [](PlayScene* scene) -> Node* {
+                   HelpLayer* help = HelpLayer::create();
+                   if (help)
+                       help->setDelegate(scene);
+                   return help;
+               },
+               HelpLayer::kTag);
 }
 
 void PlayScene::onHelpLayerClosed() {

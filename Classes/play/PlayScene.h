@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "board/BoxScene.h"
+#include "play/HelpLayerDelegate.h"
 #include "play/OrderBubble.h"
 #include "platform/Layer.h"
 #include "platform/Scene.h"
@@ -33,15 +34,15 @@ class Box;
 class MyTile;
 class PQLabelAtlas;
 
-// Dialogs that belong to other screens' code. Until they are set, the
-// buttons that open them only write a log line.
+// The dialogs the buttons and the back key open. An empty entry opens the
+// game's own dialog; tests put their own in its place.
 struct PlayDialogs {
     std::function<engine::Node*(class PlayScene*)> pause;
     std::function<engine::Node*(class PlayScene*)> help;
     std::function<engine::Node*(class PlayScene*)> quit;
 };
 
-class PlayScene : public engine::Layer, public BoxScene {
+class PlayScene : public engine::Layer, public BoxScene, public HelpLayerDelegate {
 public:
     // Tags and depths other parts of the game look for.
     static constexpr int kDialogDepth = 25;
@@ -58,6 +59,8 @@ public:
     // A scene holding a new play scene for the current level; nullptr, with
     // a log line naming the level, when the level cannot be built.
     static engine::Scene* createScene();
+    // The same, with the pre-level boosters the player chose handed over.
+    static engine::Scene* createScene(const std::array<bool, 3>& boosters);
     ENGINE_CREATE_FUNC(PlayScene)
     bool init() override;
     ~PlayScene() override;
@@ -127,7 +130,18 @@ public:
     // --- buttons -----------------------------------------------------------------
     void onSetting(engine::Ref* sender);
     void onHelp(engine::Ref* sender);
-    void onHelpLayerClosed();
+    void onHelpLayerClosed() override;
+
+    // --- pre-level boosters (PlaySceneBoosters.cpp) ---------------------------------
+    // The goal dialog's choice, by ExtraBooster; each chosen one leaves the
+    // stock here, when the level really starts.
+    void setExtraBooster(const std::array<bool, 3>& chosen);
+    const std::array<bool, 3>& getExtraBoosters() const { return _extraBoosters; }
+    // Flies the chosen boosters onto the board, then opens the target message.
+    void addExtraBoosterEffect();
+    // A booster's picture pops up at `from` (which moves on past it, so the
+    // next one stands beside it) and a star carries it to `to`.
+    void addFlyEffect(float delay, const std::string& picture, engine::Vec2& from, const engine::Vec2& to);
 
     // --- for the customers, effects and tests -------------------------------------
     Box* getBox() const { return _box; }
@@ -166,7 +180,9 @@ private:
     void onIdle(float dt);
     void startClock();
     void stopClock();
-    void openDialog(const std::function<engine::Node*(PlayScene*)>& factory, const char* name, int tag);
+    // The test's dialog when one is set, else the game's own.
+    void openDialog(const std::function<engine::Node*(PlayScene*)>& factory,
+                    const std::function<engine::Node*(PlayScene*)>& own, int tag);
 
     void changeTileWithAnimation();
     void animateSwap(MyTile* a, MyTile* b);
@@ -221,4 +237,5 @@ private:
     bool _playStarted = false;
     std::vector<int> _starEffectsShown;
     std::string _ending;
+    std::array<bool, 3> _extraBoosters{};
 };

@@ -45,8 +45,8 @@ TEST_P(MapReturnTest, AwardsStarsAndOpensOnlyWhatTheLevelEarned) {
     data()->setCurLevelState(c.before);
     MapScene* map = enterMap();
     ASSERT_NE(map, nullptr);
-    tapNode(map->getLevelButton(c.level), 0.1);
-    ASSERT_EQ(playScenesBuilt, 1) << "the level's button did not start it";
+    startFromMap(map, c.level);
+    ASSERT_EQ(playScenesBuilt, 1) << "the goal dialog's Start did not start it";
     EXPECT_EQ(data()->getLifeCount(), 4) << "starting a level spends one life";
     host().advance(1.2);
 
@@ -144,10 +144,15 @@ TEST_F(MapTest, WithoutAPlaySceneATapStaysOnTheMapAndCostsNothing) {
     LevelLauncher::setPlaySceneFactory(nullptr);
     MapScene* map = enterMap();
     Log::clear();
-    tapNode(map->getLevelButton(1), 1.5);
+    startFromMap(map, 1);
+    host().advance(1.5);
     EXPECT_EQ(this->map(), map);
     EXPECT_EQ(data()->getLifeCount(), 5);
     EXPECT_TRUE(Log::contains("no play scene is registered"));
+    // The goal dialog comes back, so the player can close it or try again.
+    auto* goal = dynamic_cast<LevelGoalLayer*>(dialog(LevelGoalLayer::kTag));
+    ASSERT_NE(goal, nullptr);
+    EXPECT_NEAR(goal->getLayerBG()->getPositionX(), 384, 1);
 }
 
 TEST_F(MapTest, ShortOrMissingLayoutLeavesLevelsWithoutButtons) {
