@@ -26,11 +26,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace engine;
@@ -155,7 +157,13 @@ TEST_F(SessionReplayTest, TheConfigurationReplyIsReplayedWithoutTheServer) {
         std::string error;
         ASSERT_TRUE(recorder.start(error)) << error;
         host.launch();
-        ASSERT_TRUE(host.advanceUntil([&] { return HttpClient::getInstance()->inFlightCount() == 0; }, 10));
+        // Frames at a real pace until the reply has come over the network.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (HttpClient::getInstance()->inFlightCount() > 0) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no reply";
+            host.frame(host.step());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         host.advance(0.5);
         ASSERT_EQ(server.requestCount("/match3bak/vk1.7.json"), 1);
         ASSERT_EQ(readFile(host.writableDir() + "config.json"), body);
@@ -163,6 +171,7 @@ TEST_F(SessionReplayTest, TheConfigurationReplyIsReplayedWithoutTheServer) {
     }
     server.stop();
     unsetenv("MATCH3_CONFIG_SERVER");
+    EXPECT_NE(readFile(path).find("\"http\":[{\"req\":1,\"url\":\"" + server.baseUrl()), std::string::npos);
 
     HeadlessReplay replay;
     std::string error;
