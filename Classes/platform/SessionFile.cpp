@@ -305,6 +305,59 @@ bool inputOf(const cJSON* json, SessionInput& out, std::string& error) {
     return false;
 }
 
+// Calls `parse` for every entry of the list `name`, when the object has one;
+// false at the first entry that fails.
+template <typename Parse>
+bool forEachIn(const Reader& read, const char* name, Parse parse) {
+    const cJSON* list = read.item(name);
+    if (!list) return true;
+    if (!cJSON_IsArray(list)) {
+        read.error = std::string("\"") + name + "\" is not a list";
+        return false;
+    }
+    const cJSON* item = nullptr;
+    cJSON_ArrayForEach(item, list) {
+        if (!parse(item)) return false;
+    }
+    return true;
+}
+
+bool replyOf(const cJSON* item, SessionHttpReply& parsed, std::string& error) {
+    Reader reply{item, error};
+    int64_t id = 0, at = 0, status = 0;
+    const cJSON* done = reply.item("done");
+    if (!cJSON_IsObject(item) || !reply.whole("req", id) || !reply.text("url", parsed.url) || !reply.whole("at", at) ||
+        !reply.whole("status", status) || !reply.bytes("head", parsed.result.headers) ||
+        !reply.bytes("body", parsed.result.body) || !reply.text("error", parsed.result.error))
+        return false;
+    if (!cJSON_IsBool(done) || id <= 0 || at < 0) {
+        error = "an HTTP reply needs \"done\", a request number and a place";
+        return false;
+    }
+    parsed.requestId = uint64_t(id);
+    parsed.position = std::size_t(at);
+    parsed.result.completed = cJSON_IsTrue(done);
+    parsed.result.status = long(status);
+    return true;
+}
+
+bool hostAnswerOf(const cJSON* item, SessionAnswer& parsed, std::string& error) {
+    Reader call{item, error};
+    if (!cJSON_IsObject(item) || !call.text("c", parsed.call.classPath) || !call.text("m", parsed.call.method) ||
+        !call.text("s", parsed.call.signature))
+        return false;
+    if (call.item("a")) {
+        int64_t argument = 0;
+        if (!call.whole("a", argument)) return false;
+        parsed.call.intArgument = int(argument);
+    }
+    if (!answerOf(call.item("v"), parsed.answer, parsed.inWritableDir)) {
+        error = "the answer of " + parsed.call.method + " is not readable";
+        return false;
+    }
+    return true;
+}
+
 bool frameOf(const cJSON* json, SessionFrame& out, std::string& error) {
     Reader read{json, error};
     int64_t index = 0;
@@ -318,84 +371,36 @@ bool frameOf(const cJSON* json, SessionFrame& out, std::string& error) {
     }
     out.index = uint64_t(index);
     out.dt = float(dt);
-    const cJSON* item = nullptr;
-    if (const cJSON* input = read.item("in")) {
-        if (!cJSON_IsArray(input)) {
-            error = "\"in\" is not a list";
-            return false;
-        }
-        cJSON_ArrayForEach(item, input) {
-            SessionInput parsed;
-            if (!inputOf(item, parsed, error)) return false;
-            out.input.push_back(std::move(parsed));
-        }
-    }
-    if (const cJSON* queued = read.item("q")) {
-        if (!cJSON_IsArray(queued)) {
-            error = "\"q\" is not a list";
-            return false;
-        }
-        cJSON_ArrayForEach(item, queued) {
-            SessionInput parsed;
-            int64_t at = -1;
-            if (!inputOf(item, parsed, error) || !Reader{item, error}.whole("at", at)) return false;
-            if (parsed.kind != SessionInput::Kind::Report || at < 0) {
-                error = "\"q\" holds a report with its place";
-                return false;
-            }
-            parsed.position = std::size_t(at);
-            out.queued.push_back(std::move(parsed));
-        }
-    }
-    if (const cJSON* http = read.item("http")) {
-        if (!cJSON_IsArray(http)) {
-            error = "\"http\" is not a list";
-            return false;
-        }
-        cJSON_ArrayForEach(item, http) {
-            Reader reply{item, error};
-            SessionHttpReply parsed;
-            int64_t id = 0, at = 0, status = 0;
-            const cJSON* done = reply.item("done");
-            if (!cJSON_IsObject(item) || !reply.whole("req", id) || !reply.text("url", parsed.url) ||
-                !reply.whole("at", at) || !reply.whole("status", status) || !reply.bytes("head", parsed.result.headers) ||
-                !reply.bytes("body", parsed.result.body) || !reply.text("error", parsed.result.error))
-                return false;
-            if (!cJSON_IsBool(done) || id <= 0 || at < 0) {
-                error = "an HTTP reply needs \"done\", a request number and a place";
-                return false;
-            }
-            parsed.requestId = uint64_t(id);
-            parsed.position = std::size_t(at);
-            parsed.result.completed = cJSON_IsTrue(done);
-            parsed.result.status = long(status);
-            out.http.push_back(std::move(parsed));
-        }
-    }
-    if (const cJSON* host = read.item("host")) {
-        if (!cJSON_IsArray(host)) {
-            error = "\"host\" is not a list";
-            return false;
-        }
-        cJSON_ArrayForEach(item, host) {
-            Reader call{item, error};
-            SessionAnswer parsed;
-            int64_t argument = 0;
-            if (!cJSON_IsObject(item) || !call.text("c", parsed.call.classPath) || !call.text("m", parsed.call.method) ||
-                !call.text("s", parsed.call.signature))
-                return false;
-            if (call.item("a")) {
-                if (!call.whole("a", argument)) return false;
-                parsed.call.intArgument = int(argument);
-            }
-            if (!answerOf(call.item("v"), parsed.answer, parsed.inWritableDir)) {
-                error = "the answer of " + parsed.call.method + " is not readable";
-                return false;
-            }
-            out.answers.push_back(std::move(parsed));
-        }
-    }
-    return true;
+    return forEachIn(read, "in", [&](const cJSON* item) {
+               SessionInput parsed;
+               if (!inputOf(item, parsed, error)) return false;
+               out.input.push_back(std::move(parsed));
+               return true;
+           }) &&
+           forEachIn(read, "q", [&](const cJSON* item) {
+               SessionInput parsed;
+               int64_t at = -1;
+               if (!inputOf(item, parsed, error) || !Reader{item, error}.whole("at", at)) return false;
+               if (parsed.kind != SessionInput::Kind::Report || at < 0) {
+                   error = "\"q\" holds a report with its place";
+                   return false;
+               }
+               parsed.position = std::size_t(at);
+               out.queued.push_back(std::move(parsed));
+               return true;
+           }) &&
+           forEachIn(read, "http", [&](const cJSON* item) {
+               SessionHttpReply parsed;
+               if (!replyOf(item, parsed, error)) return false;
+               out.http.push_back(std::move(parsed));
+               return true;
+           }) &&
+           forEachIn(read, "host", [&](const cJSON* item) {
+               SessionAnswer parsed;
+               if (!hostAnswerOf(item, parsed, error)) return false;
+               out.answers.push_back(std::move(parsed));
+               return true;
+           });
 }
 
 } // namespace
