@@ -236,6 +236,8 @@ void HeadlessHost::enterForeground() {
 // --- replay -----------------------------------------------------------------
 
 void HeadlessHost::replayWindowSize(float width, float height) {
+    // The picture first, as a window does: a scene that lays out again may draw.
+    if (_pictures) _pictures->resize(int(std::lround(width)), int(std::lround(height)));
     Director::getInstance()->setFrameSize(width, height);
 }
 
