@@ -9,6 +9,7 @@
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
 #include "support/ScopedSearchPaths.h"
+#include "support/CaseNames.h"
 
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,8 @@ struct ReturnCase {
     unsigned farthestAfter;
     int starsAfter;
 };
+
+void PrintTo(const ReturnCase& c, std::ostream* os) { *os << c.name; }
 
 class MapReturnTest : public MapTest, public ::testing::WithParamInterface<ReturnCase> {};
 
@@ -73,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReturnCase{"ReplayAwardsBetterStarsOnly", 10, 4, LevelStatePassed, LevelStatePerfect, 10, 3},
                       ReturnCase{"FailedLevelOpensNothing", 7, 7, LevelStateOpen, LevelStateOpen, 7, 0},
                       ReturnCase{"ReplayWithoutBetterStars", 10, 4, LevelStateGood, LevelStateGood, 10, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::ByName());
 
 TEST_F(MapTest, NoLivesAsksForAnInterstitialFromLevelElevenOn) {
     for (unsigned farthest : {10u, 11u}) {

@@ -23,6 +23,7 @@ TEST(LevelBot, NeedsTheTools) { GTEST_SKIP() << "the level bot is built with MAT
 #include "platform/Random.h"
 #include "play/LevelTargets.h"
 #include "support/TempDir.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -92,6 +93,8 @@ struct BadLevelCase {
     std::vector<std::string> keys;
 };
 
+void PrintTo(const BadLevelCase& c, std::ostream* os) { *os << c.name; }
+
 class LevelBotValidate : public ::testing::TestWithParam<BadLevelCase> {};
 
 TEST(LevelBotValidateFiles, AGoodFileAndShippedLevelsPass) {
@@ -137,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"Limit", "numberOfColours"}},
                       BadLevelCase{"GridTooShort", {{"tile_lock", gridOf(filled(5, 4, 0))}}, {}, {"tile_lock"}},
                       BadLevelCase{"PortalWithoutExit", {{"portalIn", "[[1,1]]"}}, {}, {"portalOut"}}),
-    [](const ::testing::TestParamInfo<BadLevelCase>& info) { return std::string(info.param.name); });
+    case_names::ByName());
 
 TEST(LevelBotCommandLine, RefusesWhatItCannotRun) {
     for (const std::vector<std::string>& args :
