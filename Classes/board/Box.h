@@ -112,6 +112,8 @@ public:
     // The cells of the dirty treat's runs of three or more that are being cleared.
     TileSet getMatchedTileByTile(MyTile* tile) const;
     int getComboCount() const { return _comboCount; }
+    // The cascade count starts again (an item is used without a swap).
+    void setComboCount(int v) { _comboCount = v; }
     // No step of a move is pending: nothing is locked and nothing falls.
     bool isIdle() const;
 

@@ -30,22 +30,16 @@
 #include "play/LevelCompleteLayer.h"
 #include "play/LevelFailedLayer.h"
 #include "play/LevelProgressLayer.h"
-#include "play/OrderBubble.h"
 #include "play/PauseLayer.h"
 #include "play/QuitLayer.h"
 
 using namespace engine;
 
 namespace {
-// Room kept under the board for the item bar, which sits above the banner.
-constexpr float kItemBarHeight = 96;
-// How far the goal board tucks under the counter's bar.
-constexpr float kGoalBoardTuck = 12;
 constexpr float kPauseScale = 0.75f;
 constexpr float kPausePressedScale = 0.8f;
 constexpr int kShadowDepth = 10;
 constexpr int kCounterDepth = 11;
-constexpr int kCustomerDepth = 12;
 constexpr int kGoalBoardDepth = 13;
 constexpr int kMenuDepth = 24;
 constexpr int kEffectDepth = 19;
@@ -109,9 +103,12 @@ bool PlayScene::init() {
     _moveLimit = isTimedMode() ? 0 : LevelFile::limit(*_level);
     _timeLimit = isTimedMode() ? LevelFile::limit(*_level) : 0;
     initGoalBoard();
+    initShop();
     initLevelTargets();
     initLevelProgress();
+    initBoosters();
     initButtons();
+    openShop();
     initBoard();
     if (!_box)
         return false;
@@ -136,27 +133,28 @@ void PlayScene::initBackground() {
     background->setPosition(screen.at(0.5f, 0.5f));
     addChild(background, -5);
 
-    const float top = screen.origin.y + screen.size.height;
+    // The counter stands in the shop, in front of the cook (PlaySceneShop).
+    const float counterTop = shopCounterTop();
     Sprite* table = Sprite::createWithSpriteFrameName("table.png");
     table->setAnchorPoint(Vec2(0.5f, 1));
-    table->setPosition(screen.at(0.5f, 0).x, top);
+    table->setPosition(screen.at(0.5f, 0).x, counterTop);
+    table->setName("table");
     addChild(table, kCounterDepth);
     Sprite* bar = Sprite::createWithSpriteFrameName("table_bar.png");
-    bar->setAnchorPoint(Vec2(0.5f, 1));
-    bar->setPosition(table->getPositionX(), top - table->getContentSize().height + bar->getContentSize().height / 2);
+    bar->setPosition(table->getPositionX(), counterTop);
     addChild(bar, kCounterDepth);
 
     // Darkened while an item is aimed.
-    LayerColor* dim = LayerColor::create(Color4B(0, 0, 0, 0));
-    addChild(dim, -4);
+    // Above the background's decorations (at -4), below the board (at -2).
+    _dimLayer = LayerColor::create(Color4B(0, 0, 0, 0));
+    addChild(_dimLayer, -3);
 }
 
 void PlayScene::initGoalBoard() {
     const VisibleScreen screen = VisibleScreen::current();
-    const float top = screen.origin.y + screen.size.height;
     _goalBoard = Sprite::createWithSpriteFrameName("bg_middle.png");
     _goalBoard->setAnchorPoint(Vec2(0.5f, 1));
-    _goalBoard->setPosition(screen.at(0.5f, 0).x, top - 150 + kGoalBoardTuck);
+    _goalBoard->setPosition(screen.at(0.5f, 0).x, goalBoardTop(_goalBoard->getContentSize().height));
     addChild(_goalBoard, kGoalBoardDepth);
     const Size size = _goalBoard->getContentSize();
 
@@ -227,7 +225,7 @@ void PlayScene::initBoard() {
     const VisibleScreen screen = VisibleScreen::current();
     const float width = _boxWidth * BoardGeometry::kCellSize;
     const float height = _boxHeight * BoardGeometry::kCellSize;
-    const float bottom = screen.origin.y + kItemBarHeight + DataManager::getInstance()->getBannerHeight();
+    const float bottom = screen.origin.y + itemBarHeight() + DataManager::getInstance()->getBannerHeight();
     const float top = _goalBoard->getPositionY() - _goalBoard->getContentSize().height;
     const Rect rect(screen.origin.x + (screen.size.width - width) / 2, bottom + (top - bottom - height) / 2, width,
                     height);
@@ -308,6 +306,7 @@ void PlayScene::onEnter() {
     // Once the board has come in, the chosen boosters fly onto it and the
     // target message follows them.
     runAfter(_box->getComeEffectDelay(), [this] { addExtraBoosterEffect(); });
+    startShop();
     // A treat drawn once early, so its pictures are ready when play starts.
     runAfter(0.5f, [this] {
         Candy* warm = Candy::create(CandyRed);
@@ -319,6 +318,7 @@ void PlayScene::onEnter() {
 }
 
 void PlayScene::onExit() {
+    closeShop();
     if (_box)
         _box->stopTipsTimer();
     unschedule(kClockKey);
@@ -337,10 +337,10 @@ void PlayScene::onExit() {
 
 // --- the board's calls -------------------------------------------------------------------
 
-void PlayScene::onSwapAccepted(int) {
+void PlayScene::onSwapAccepted(int readyToEat) {
     _flightCounter = 0;
-    // The customers' hook (which kind the player took) waits for the
-    // customers themselves; the board has already stepped the gingerbread.
+    // The board has already stepped the gingerbread.
+    _actionsManager->queueEatAfterSwap(readyToEat);
     if (isTimedMode())
         return;
     --_moveLimit;
@@ -358,8 +358,8 @@ void PlayScene::setShadowVisible(bool visible) {
 }
 
 void PlayScene::checkOrderComplete() {
-    if (DataManager::getInstance()->checkCurCollectComplete())
-        showCurrentCustomer();
+    if (_actionsManager->queueOrderServed())
+        _curOrder = DataManager::getInstance()->getCurOrder();
 }
 
 Vec2 PlayScene::getGoalBoardPosition() const {
@@ -477,8 +477,9 @@ void PlayScene::updateTime(float) {
 bool PlayScene::isBoardBusy() const { return _isSwapping || _box->getIsLocked(); }
 
 bool PlayScene::isDialogOpen() const {
+    // The item tips banner stands at a dialog's depth but is no dialog.
     for (Node* child : getChildren())
-        if (child->getLocalZOrder() == kDialogDepth)
+        if (child->getLocalZOrder() == kDialogDepth && child->getTag() != kTipsBarTag && child->getTag() != kTipsMenuTag)
             return true;
     return false;
 }
@@ -499,14 +500,14 @@ void PlayScene::keyBackClicked() {
 }
 
 void PlayScene::onSetting(Ref*) {
-    if (isBoardBusy() || isDialogOpen())
+    if (isBoardBusy() || isDialogOpen() || _boosterTipsShown)
         return;
     playEffect("click.mp3");
     openDialog(dialogs().pause, [](PlayScene*) -> Node* { return PauseLayer::create(); }, PauseLayer::kTag);
 }
 
 void PlayScene::onHelp(Ref*) {
-    if (isBoardBusy() || isDialogOpen())
+    if (isBoardBusy() || isDialogOpen() || _boosterTipsShown)
         return;
     playEffect("click.mp3");
     if (isTimedMode())
