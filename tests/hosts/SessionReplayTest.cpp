@@ -1,5 +1,5 @@
 // Recorded sessions replay exactly: a level played with touches (cascades,
-// bombs) replays headless to the same state checksum and the same pixels;
+// bombs, an item) replays headless to the same state checksum and the same pixels;
 // a reply from the configuration server is replayed without the server; and
 // a damaged line, another format version or a diverging replay stop with a
 // message naming the frame.
@@ -21,6 +21,9 @@
 #include "platform/SessionRecorder.h"
 #include "platform/render/FrameRenderer.h"
 #include "TouchPlayer.h"
+#include "platform/MenuItemSprite.h"
+#include "play/PlayScene.h"
+#include "play/ToolType.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempDir.h"
 
@@ -47,6 +50,7 @@ struct Played {
     int moves = 0;
     int bombsMade = 0;
     int longestChain = 0;
+    unsigned coinsSpentOnItems = 0;
     std::vector<uint8_t> pixels;
 };
 
@@ -91,6 +95,8 @@ protected:
         HeadlessHost host(options);
         host.setLifecycleHandlers(appDidFinishLaunching, appDidEnterBackground, appWillEnterForeground);
         setLaunchLevel(kLevel);
+        // Coins for an item; the recording starts from this saved progress.
+        DataManager::getInstance()->giveCurCoins(500);
         SessionRecorder recorder(path, GameStateChecksum::compute, {kSeed, SessionStart::describe(kLevel), 30});
         std::string error;
         EXPECT_TRUE(recorder.start(error)) << error;
@@ -99,6 +105,11 @@ protected:
         EXPECT_TRUE(player.waitForPlay());
         for (int move = 0; move < moves && player.drag(); ++move) {
             ++played.moves;
+            if (move == 2) {
+                player.settle();
+                played.coinsSpentOnItems = useRowItem(host, player);
+                continue;
+            }
             // The last move is caught in the middle, with its effects on screen.
             if (move + 1 == moves)
                 host.advance(0.6);
@@ -117,16 +128,35 @@ protected:
         return played;
     }
 
+    // The row rocket, picked on the bar and aimed with the finger at the
+    // cell the next move would start from; the coins it cost.
+    static unsigned useRowItem(HeadlessHost& host, TouchPlayer& player) {
+        PlayScene* play = player.scene();
+        const unsigned before = DataManager::getInstance()->getCurCoins();
+        MenuItemSprite* item = play ? play->getBarItem(ToolRemoveRow) : nullptr;
+        auto aim = play ? TouchPlayer::bestDrag(*play) : std::nullopt;
+        if (!item || !aim) return 0;
+        host.tap(item->getParent()->convertToWorldSpace(item->getPosition()));
+        host.frame(host.step());
+        host.touchBegan(aim->first.x, aim->first.y);
+        host.frame(host.step());
+        host.touchEnded(aim->first.x, aim->first.y);
+        player.settle();
+        return before - DataManager::getInstance()->getCurCoins();
+    }
+
     TempDir folder{"match3-replay"};
 };
 
 TEST_F(SessionReplayTest, APlayedLevelReplaysToTheSameStateAndPixels) {
     const std::string path = folder.file("level.session");
     Played played = record(path, 8);
-    // The session is worth replaying: moves made bombs and set off cascades.
+    // The session is worth replaying: moves made bombs and set off cascades,
+    // and an item cleared a row.
     ASSERT_EQ(played.moves, 8);
     EXPECT_GT(played.bombsMade, 0);
     EXPECT_GE(played.longestChain, 2);
+    EXPECT_EQ(played.coinsSpentOnItems, unsigned(toolInfo(ToolRemoveRow).price)) << "the row item was used";
 
     HeadlessReplay replay;
     std::string error;
