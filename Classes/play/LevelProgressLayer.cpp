@@ -150,6 +150,9 @@ void LevelProgressLayer::onGiveUp(Ref*) {
     PlayScene* scene = play();
     if (scene && scene->getBox())
         scene->getBox()->moveToOutside();
+    // The coins were shown for the offer; the failed dialog has no use for them.
+    if (scene)
+        scene->hideCoins();
     disappear();
     runAfter(0.4f, [this] {
         RefPtr<LevelProgressLayer> keep(this);

@@ -120,6 +120,7 @@ public:
     void setPlayComboEffect(bool on) { _playComboEffect = on; }
     void showCoins();
     void hideCoins();
+    bool areCoinsShown() const { return _coinsShown; }
     void playOnGame();
     void updateScore(engine::Ref* payload);
     void updateProgressBar();
