@@ -326,7 +326,8 @@ void registerUiPainters(PainterRegistry& r) {
         TextStyle t;
         t.size = h * 0.3;
         t.outline = c.darker(0.65);
-        drawText(cr, p.str("text"), w * 0.4, h * 0.44, w * 0.6, h * 0.5, t);
+        // The words keep a gap before the price tag.
+        drawText(cr, p.str("text"), w * 0.37, h * 0.44, w * 0.54, h * 0.5, t);
         roundRectPath(cr, w * 0.7, h * 0.18, w * 0.26, h * 0.5, h * 0.2);
         setColor(cr, c.darker(0.35));
         cairo_fill(cr);
@@ -363,7 +364,8 @@ void registerUiPainters(PainterRegistry& r) {
     };
     r["panel"] = [](cairo_t* cr, double w, double h, const Params& p) {
         paintPanel(cr, 0, 0, w, h, Color::hex(p.str("color", "fff4e0")), Color::hex(p.str("rim", "e8944a")));
-        if (p.flag("heart")) paintHeart(cr, w / 2, h * 0.32, std::min(w, h) * 0.3, Color::hex("ff4f6d"));
+        // High enough to stay clear of the button at the panel's middle.
+        if (p.flag("heart")) paintHeart(cr, w / 2, h * 0.22, std::min(w, h) * 0.26, Color::hex("ff4f6d"));
     };
     r["inset"] = [](cairo_t* cr, double w, double h, const Params& p) {
         Color c = Color::hex(p.str("color", "ffe2bf"));
