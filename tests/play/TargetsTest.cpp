@@ -143,6 +143,18 @@ TEST_F(PlayTest, TargetMessageTextNamesEachGroup) {
         EXPECT_EQ(TargetTipLayer::composeText(c.targets), c.text);
 }
 
+TEST_F(PlayTest, ALongTargetMessageStaysInsideItsPanel) {
+    host->runScene(Scene::create());
+    host->frame(0);
+    // Covers, pastries and a recipe: the longest message.
+    RefPtr<TargetTipLayer> tips(
+        TargetTipLayer::create(targetList({{2, 1, 5, 0}, {1, 13, 2, 0}, {1, 0, 5, 0}}), [] {}));
+    ASSERT_NE(tips.get(), nullptr);
+    const float shown = tips->getText()->getContentSize().width * tips->getText()->getScale();
+    EXPECT_LT(shown, tips->getPanel()->getContentSize().width * 0.9f) << TargetTipLayer::composeText(
+        targetList({{2, 1, 5, 0}, {1, 13, 2, 0}, {1, 0, 5, 0}}));
+}
+
 TEST_F(PlayTest, TargetMessageClosesOnceByTouchOrTimer) {
     host->runScene(Scene::create());
     host->frame(0);
