@@ -4,6 +4,7 @@
 #include "desktop/DesktopBridge.h"
 #include "desktop/photo/DesktopPhotoService.h"
 #include "desktop/SdlAudioBackend.h"
+#include "desktop/SubBufferPresenter.h"
 #include "desktop/TouchMarks.h"
 #include "meta/AppLifecycle.h"
 #include "platform/AudioEngine.h"
@@ -122,6 +123,16 @@ bool DesktopHost::open(std::string& error) {
         error = "the renderer cannot start: " + error;
         return false;
     }
+    // A software rasteriser fills every pixel it is asked to: redrawing only
+    // what changed is what keeps an idle window cheap.
+    _presenter = std::make_unique<SubBufferPresenter>();
+    bool inWindow = _presenter->init(_window);
+    std::string partialError;
+    if (!_frame->setKeeping(inWindow ? FrameRenderer::Keeping::InWindow : FrameRenderer::Keeping::Offscreen,
+                            partialError)) {
+        log("Desktop: every frame is drawn whole (%s)", partialError.c_str());
+        _presenter.reset();
+    }
 
     AudioEngine::getInstance()->setBackend(std::make_unique<SdlAudioBackend>());
     MessageBox::setBackend([this](const std::string& message, const std::string& title) {
@@ -188,9 +199,10 @@ int DesktopHost::run() {
         else if (wait > 0.001) SDL_Delay(Uint32(wait * 1000));
     }
     Director* director = Director::getInstance();
-    logDebug("Desktop: %u frames in %.2f s of game time, %u of them drawn; %zu textures of %.1f MB", director->getTotalFrames(),
-             director->getTotalTime(), _drawnFrames, TextureUploader::residentCount(),
-             double(TextureUploader::residentBytes()) / (1024 * 1024));
+    double screens = _pixelWidth > 0 && _pixelHeight > 0 ? _drawnPixels / (double(_pixelWidth) * _pixelHeight) : 0;
+    logDebug("Desktop: %u frames in %.2f s of game time, %u of them drawn (%.0f screens of pixels); %zu textures of %.1f MB",
+             director->getTotalFrames(), director->getTotalTime(), _drawnFrames, screens,
+             TextureUploader::residentCount(), double(TextureUploader::residentBytes()) / (1024 * 1024));
     return _exitCode;
 }
 
@@ -207,16 +219,26 @@ void DesktopHost::frame(double dt) {
     // A screenshot reads the frame being drawn, so it needs one.
     if (!_redraw && !scriptedShot && !_screenshotPending && !director->isFrameDirty()) return;
 
-    _frame->drawFrame(_marks ? _marks->root() : nullptr);
+    bool drawn = _frame->drawFrame(_marks ? _marks->root() : nullptr);
     director->markFrameDrawn();
+    // Something counted as a change that nobody can see: the window keeps its picture.
+    if (!drawn && !_redraw && !scriptedShot && !_screenshotPending) return;
+    if (!drawn) _frame->presentKeptFrame();
+    bool wholeWindow = _redraw || !drawn;
     _redraw = false;
-    ++_drawnFrames;
+    if (drawn) {
+        ++_drawnFrames;
+        for (const PixelRect& area : _frame->lastDrawnArea()) _drawnPixels += double(area.area());
+    }
     if (scriptedShot) takeScriptedScreenshot();
     if (_screenshotPending) {
         _screenshotPending = false;
         if (saveScreenshot(_pendingPath)) log("Desktop: screenshot saved as %s", _pendingPath.c_str());
     }
-    SDL_GL_SwapWindow(_window);
+    if (_presenter && _presenter->available())
+        _presenter->show(wholeWindow ? std::vector<PixelRect>{{0, 0, _pixelWidth, _pixelHeight}} : _frame->lastDrawnArea());
+    else
+        SDL_GL_SwapWindow(_window);
 }
 
 void DesktopHost::takeScriptedScreenshot() {

@@ -34,6 +34,7 @@ struct TouchPoint;
 namespace desktop {
 
 class TouchMarks;
+class SubBufferPresenter;
 
 struct DesktopOptions {
     // Window pixels per design point; 0: as large as fits the screen.
@@ -112,6 +113,7 @@ private:
     std::unique_ptr<engine::FrameRenderer> _frame;
     int _pixelWidth = 0, _pixelHeight = 0;
     std::unique_ptr<TouchMarks> _marks;
+    std::unique_ptr<SubBufferPresenter> _presenter;
     bool _quit = false;
     bool _quitAsked = false;
     // Something the director does not know of changed the picture (a window
@@ -120,6 +122,7 @@ private:
     // The clock stood still (a dialog was open): the next step is not played out.
     bool _clockStalled = false;
     unsigned _drawnFrames = 0;
+    double _drawnPixels = 0;  // summed over the rectangles drawn
     int _exitCode = 0;
     double _runningSeconds = 0;
     bool _screenshotTaken = false;

@@ -1,5 +1,7 @@
 #include "platform/render/TextureUploader.h"
 
+#include "platform/render/DamageTracker.h"
+
 #include "platform/Log.h"
 #include "platform/ScreenRevision.h"
 #include "platform/render/PictureDecoder.h"
@@ -104,6 +106,9 @@ void TextureUploader::release(unsigned name) {
     if (!g_installed || name == 0) return;
     GLuint id = name;
     glDeleteTextures(1, &id);
+    // GL may give the name to the next picture: a kept frame's record of
+    // what this name showed means nothing from here on.
+    DamageTracker::notePicturesChanged();
     resident().erase(name);
 }
 
