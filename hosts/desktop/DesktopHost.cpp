@@ -34,6 +34,12 @@ namespace desktop {
 
 namespace {
 constexpr double kFrameSeconds = 1.0 / 60;
+// How often a change of looping looks alone reaches the screen: fifteen
+// times a second while the player is about, five once nobody has touched
+// the game for a while (the looks stay alive, the fan stays quiet).
+constexpr double kAmbientStep = 4 * kFrameSeconds;
+constexpr double kRestingAmbientStep = 12 * kFrameSeconds;
+constexpr double kRestAfterSeconds = 5;
 // Longer stalls (a debugger, a dragged window) are not played out at once.
 constexpr double kLongestStep = 0.25;
 // Room left for the window's frame and the desktop's panels.
@@ -41,6 +47,7 @@ constexpr float kScreenMargin = 0.92f;
 constexpr int kMouseFinger = 0;
 constexpr int kMirrorFinger = 1;
 constexpr int kOwnMappingBytes = 256 * 1024;
+constexpr int kHeapSlackBytes = 4 * 1024 * 1024;
 } // namespace
 
 Size windowSizeFor(float scale, const Size& usable) {
@@ -79,6 +86,11 @@ bool DesktopHost::open(std::string& error) {
     // when it is freed, instead of letting malloc raise the threshold and
     // keep the freed blocks in a heap that never shrinks.
     mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+    // Fixing that threshold also fixes the trim threshold at 128 KB: the
+    // software rasteriser's per-frame blocks then make the heap shrink and
+    // grow back every frame, each time faulting fresh pages in. A few
+    // megabytes of slack at the top of the heap cost nothing by comparison.
+    mallopt(M_TRIM_THRESHOLD, kHeapSlackBytes);
     // Touch screens report fingers; SDL's imitation mouse would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -219,14 +231,26 @@ void DesktopHost::frame(double dt) {
     // A screenshot reads the frame being drawn, so it needs one.
     if (!_redraw && !scriptedShot && !_screenshotPending && !director->isFrameDirty()) return;
 
-    bool drawn = _frame->drawFrame(_marks ? _marks->root() : nullptr);
-    director->markFrameDrawn();
+    // Looping looks (sparkles, a character breathing) move a little each
+    // frame; shown less often they still look alive and cost a fraction.
+    // Anything else that changes is drawn at once.
+    if (director->getRunningScene() != _shownScene) {
+        _shownScene = director->getRunningScene();
+        _lastInputAt = _runningSeconds;
+    }
+    bool resting = _runningSeconds - _lastInputAt > kRestAfterSeconds;
+    double ambientStep = resting ? kRestingAmbientStep : kAmbientStep;
+    bool ambientMayWait = _runningSeconds - _lastDrawnAt < ambientStep - 0.001;
+    bool drawn = _frame->drawFrame(_marks ? _marks->root() : nullptr, ambientMayWait);
+    // A change held back is still to be drawn: the frame stays dirty.
+    if (!_frame->isHoldingChange()) director->markFrameDrawn();
     // Something counted as a change that nobody can see: the window keeps its picture.
     if (!drawn && !_redraw && !scriptedShot && !_screenshotPending) return;
     if (!drawn) _frame->presentKeptFrame();
     bool wholeWindow = _redraw || !drawn;
     _redraw = false;
     if (drawn) {
+        _lastDrawnAt = _runningSeconds;
         ++_drawnFrames;
         for (const PixelRect& area : _frame->lastDrawnArea()) _drawnPixels += double(area.area());
     }
@@ -284,6 +308,7 @@ void DesktopHost::sendTouches(TouchPhase phase, const std::vector<TouchPoint>& p
     case TouchPhase::Cancelled: touches->handleTouchesCancelled(points); break;
     }
     _redraw = true;
+    _lastInputAt = _runningSeconds;
     if (!_marks) return;
     if (phase == TouchPhase::Began) _marks->began(points);
     else if (phase == TouchPhase::Moved) _marks->moved(points);
@@ -357,6 +382,7 @@ void DesktopHost::enterForeground() {
 
 void DesktopHost::handleKey(const SDL_Event& event) {
     if (event.key.repeat) return;
+    _lastInputAt = _runningSeconds;
     switch (event.key.keysym.sym) {
     case SDLK_ESCAPE:
     case SDLK_BACKSPACE:

@@ -123,6 +123,9 @@ private:
     bool _clockStalled = false;
     unsigned _drawnFrames = 0;
     double _drawnPixels = 0;  // summed over the rectangles drawn
+    double _lastDrawnAt = -1;  // _runningSeconds of the last frame drawn
+    double _lastInputAt = 0;   // of the last touch, key or new scene
+    const void* _shownScene = nullptr;
     int _exitCode = 0;
     double _runningSeconds = 0;
     bool _screenshotTaken = false;

@@ -180,4 +180,44 @@ TEST_F(PartialRedraw, APictureGivenBackMakesTheNextFrameWhole) {
     EXPECT_EQ(drawnArea(), long(kWidth) * kHeight);
 }
 
+TEST_F(PartialRedraw, ALoopingLookWaitsWhileNothingElseChangesButItsMoveShowsAtOnce) {
+    Scene* scene = freshScene();
+    Node* look = Node::create();
+    look->setAmbient(true);
+    look->setPosition(Vec2(200, 200));
+    scene->addChild(look);
+    Sprite* glow = piece(look, Vec2::ZERO);
+    Sprite* plain = piece(scene, Vec2(500, 800));
+    _frame->drawTree(scene);
+
+    glow->setRotation(20);
+    EXPECT_FALSE(_frame->drawTree(scene, true));
+    EXPECT_TRUE(_frame->isHoldingChange());
+    // Held twice over: still compared with the frame last drawn.
+    glow->setRotation(40);
+    EXPECT_FALSE(_frame->drawTree(scene, true));
+    EXPECT_TRUE(_frame->drawTree(scene, false));
+    EXPECT_FALSE(_frame->isHoldingChange());
+    std::vector<uint8_t> partial = _frame->readFrame();
+    _frame->invalidate();
+    _frame->drawTree(scene);
+    EXPECT_EQ(differing(partial, _frame->readFrame()), 0);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case urgent[] = {
+        {"the look itself is carried elsewhere", [look] { look->setPosition(Vec2(260, 240)); }},
+        {"something else changes in the same frame",
+         [glow, plain] { glow->setRotation(60), plain->setPosition(Vec2(520, 790)); }},
+    };
+    for (const Case& c : urgent) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_TRUE(_frame->drawTree(scene, true));
+        EXPECT_FALSE(_frame->isHoldingChange());
+    }
+}
+
 } // namespace

@@ -25,7 +25,7 @@ uint64_t quadKey(unsigned texture, const BlendFunc& blend, const QuadVertex corn
 
 // Rectangles closer than this are drawn as one: a second scissored pass
 // costs more than the few pixels between them.
-constexpr int kSlack = 16;
+constexpr int kSlack = 4;
 // How far the comparison looks ahead for a quad that moved in the list
 // (something added or taken away before it).
 constexpr std::size_t kLookAhead = 96;
@@ -51,25 +51,50 @@ void DamageTracker::beginFrame(int width, int height, const Rect& view, const Co
     _view = view;
     _clear = clear;
     _current.clear();
+    _placed.clear();
+    _steady.clear();
     _layers.clear();
     _buildingMask = false;
 }
 
 uint64_t DamageTracker::clipHash() const { return _layers.empty() ? 0 : _layers.back().hash; }
 
-void DamageTracker::addQuad(unsigned texture, const BlendFunc& blend, const QuadVertex q[4]) {
+void DamageTracker::addQuad(unsigned texture, const BlendFunc& blend, const QuadVertex q[4], const void* look) {
     if (_buildingMask) {
         // A stencil quad changes what the quads clipped by its layer show,
         // so it goes into their keys rather than into the list.
         _layers.back().hash = quadKey(texture, blend, q, _layers.back().hash);
         return;
     }
-    Primitive p{quadKey(texture, blend, q, clipHash()), q[0].x, q[0].y, q[0].x, q[0].y};
+    Primitive p{quadKey(texture, blend, q, clipHash()), q[0].x, q[0].y, q[0].x, q[0].y, look};
     for (int i = 1; i < 4; ++i) {
         p.x0 = std::min(p.x0, q[i].x), p.x1 = std::max(p.x1, q[i].x);
         p.y0 = std::min(p.y0, q[i].y), p.y1 = std::max(p.y1, q[i].y);
     }
     _current.push_back(p);
+}
+
+void DamageTracker::enterAmbient(const void* node, const AffineTransform& place) {
+    auto samePlace = [&](const Placement& last) {
+        const AffineTransform& w = last.world;
+        return w.a == place.a && w.b == place.b && w.c == place.c && w.d == place.d && w.tx == place.tx &&
+               w.ty == place.ty;
+    };
+    std::size_t index = _placed.size();
+    _placed.push_back({node, place});
+    bool steady = false;
+    // Looks keep their order from frame to frame unless the scene changes.
+    if (index < _lastPlaced.size() && _lastPlaced[index].node == node) {
+        steady = samePlace(_lastPlaced[index]);
+    } else {
+        for (const Placement& last : _lastPlaced)
+            if (last.node == node) steady = samePlace(last);
+    }
+    if (steady) _steady.push_back(node);
+}
+
+bool DamageTracker::isSteady(const void* look) const {
+    return look && std::find(_steady.begin(), _steady.end(), look) != _steady.end();
 }
 
 void DamageTracker::beginMask(float alphaThreshold) {
@@ -90,6 +115,8 @@ void DamageTracker::popMask() {
 }
 
 void DamageTracker::damage(const Primitive& p) {
+    // A quad of a look that stayed in place, in either frame, changed with the look.
+    if (!isSteady(p.look)) _urgent = true;
     float w = _view.size.width > 0 ? _view.size.width : 1, h = _view.size.height > 0 ? _view.size.height : 1;
     float sx = float(_width) / w, sy = float(_height) / h;
     // A pixel of margin: the rasteriser's rounding never reaches past it.
@@ -130,8 +157,10 @@ void DamageTracker::addRect(PixelRect rect) {
     }
 }
 
-std::vector<PixelRect> DamageTracker::finishFrame() {
+std::vector<PixelRect> DamageTracker::finishFrame(bool ambientMayWait) {
     _rects.clear();
+    _urgent = false;
+    _holding = false;
     bool whole = !_valid || _width != _lastWidth || _height != _lastHeight || !(_view == _lastView) ||
                  !(_clear == _lastClear) || s_pictureEpoch != _lastEpoch;
     if (!whole) {
@@ -174,12 +203,23 @@ std::vector<PixelRect> DamageTracker::finishFrame() {
         for (const PixelRect& r : _rects) total += r.area();
         whole = double(total) > kWholeShare * double(_width) * double(_height);
     }
+    if (!whole && ambientMayWait && !_urgent && !_rects.empty()) {
+        // Only looping looks moved: the kept frame stays as it is, and
+        // the next frame is compared with it again.
+        _holding = true;
+        _rects.clear();
+        _current.clear();
+        _placed.clear();
+        return _rects;
+    }
     if (whole) {
         _rects.clear();
         if (_width > 0 && _height > 0) _rects.push_back({0, 0, _width, _height});
     }
     std::swap(_previous, _current);
     _current.clear();
+    std::swap(_lastPlaced, _placed);
+    _placed.clear();
     _valid = true;
     _lastWidth = _width, _lastHeight = _height;
     _lastView = _view;

@@ -26,8 +26,13 @@ class DamageTracker {
 public:
     // Starts listing a frame of `width` x `height` pixels showing `view`.
     void beginFrame(int width, int height, const Rect& view, const Color4B& clear);
-    // A quad drawn into the frame, in the view's space.
-    void addQuad(unsigned texture, const BlendFunc& blend, const QuadVertex corners[4]);
+    // A quad drawn into the frame, in the view's space; `look` is the
+    // looping look's node it belongs to, if any.
+    void addQuad(unsigned texture, const BlendFunc& blend, const QuadVertex corners[4], const void* look = nullptr);
+    // A looping look's node standing at `place` (its position in the
+    // parent's world). When it moved since the last frame drawn, its quads
+    // count as an ordinary change.
+    void enterAmbient(const void* node, const AffineTransform& place);
     // Clipping: quads between beginMask and endMask build a stencil layer
     // (they draw no colour); quads after endMask are drawn under it until popMask.
     void beginMask(float alphaThreshold);
@@ -35,8 +40,12 @@ public:
     void popMask();
     // What must be drawn again, compared with the last frame; this frame
     // becomes the last. Empty when nothing visible changed; one rectangle
-    // of the whole frame when most of it did or nothing is kept.
-    std::vector<PixelRect> finishFrame();
+    // of the whole frame when most of it did or nothing is kept. With
+    // `ambientMayWait`, a frame in which only looping looks changed is held
+    // back (empty, and the last frame stays the one to compare with).
+    std::vector<PixelRect> finishFrame(bool ambientMayWait = false);
+    // true when the last finishFrame held a change back.
+    bool isHoldingChange() const { return _holding; }
     // The kept picture is gone or stale: the next frame is drawn whole.
     void invalidate() { _valid = false; }
 
@@ -45,12 +54,17 @@ public:
     static void notePicturesChanged() { ++s_pictureEpoch; }
 
     // At most this many rectangles are drawn separately; more are merged.
-    static constexpr std::size_t kMaxRects = 16;
+    static constexpr std::size_t kMaxRects = 48;
 
 private:
     struct Primitive {
         uint64_t key;
         float x0, y0, x1, y1;  // bounds in the view's space
+        const void* look;       // the looping look it belongs to, or nullptr
+    };
+    struct Placement {
+        const void* node;
+        AffineTransform world;
     };
     struct Layer {
         uint64_t hash;
@@ -63,6 +77,11 @@ private:
     std::vector<Layer> _layers;
     bool _buildingMask = false;
     std::vector<PixelRect> _rects;
+    std::vector<Placement> _placed, _lastPlaced;  // looping looks' nodes, in drawing order
+    std::vector<const void*> _steady;              // looks standing where they stood
+    bool isSteady(const void* look) const;
+    bool _urgent = false;
+    bool _holding = false;
 
     bool _valid = false;
     int _width = 0, _height = 0, _lastWidth = 0, _lastHeight = 0;

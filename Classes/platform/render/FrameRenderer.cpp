@@ -105,7 +105,7 @@ void FrameRenderer::drawPass(Node* root, Node* overlay, const Rect& view, const 
     _lastStats.stencilLayers += pass.stencilLayers;
 }
 
-bool FrameRenderer::drawTrees(Node* root, Node* overlay) {
+bool FrameRenderer::drawTrees(Node* root, Node* overlay, bool ambientMayWait) {
     if (!_ready) return false;
     Rect view = visibleRect();
     _lastStats = {};
@@ -120,7 +120,7 @@ bool FrameRenderer::drawTrees(Node* root, Node* overlay) {
     _renderer->drawTree(root);
     _renderer->drawTree(overlay);
     _renderer->endFrame();
-    _lastArea = _damage.finishFrame();
+    _lastArea = _damage.finishFrame(ambientMayWait);
     if (_lastArea.empty()) return false;
     for (const PixelRect& area : _lastArea) drawPass(root, overlay, view, area);
     if (_toWindow && _frame) presentKeptFrame();
@@ -140,11 +140,13 @@ void FrameRenderer::presentKeptFrame() {
     _renderer->copyToFramebuffer(_frame->texture(), 0, _width, _height);
 }
 
-bool FrameRenderer::drawTree(Node* root) { return drawTrees(root, nullptr); }
+bool FrameRenderer::drawTree(Node* root, bool ambientMayWait) { return drawTrees(root, nullptr, ambientMayWait); }
 
-bool FrameRenderer::drawFrame() { return drawTrees(Director::getInstance()->getRunningScene(), nullptr); }
+bool FrameRenderer::drawFrame() { return drawTrees(Director::getInstance()->getRunningScene(), nullptr, false); }
 
-bool FrameRenderer::drawFrame(Node* overlay) { return drawTrees(Director::getInstance()->getRunningScene(), overlay); }
+bool FrameRenderer::drawFrame(Node* overlay, bool ambientMayWait) {
+    return drawTrees(Director::getInstance()->getRunningScene(), overlay, ambientMayWait);
+}
 
 std::vector<uint8_t> FrameRenderer::readFrame() const {
     if (!_ready || !_frame) return {};

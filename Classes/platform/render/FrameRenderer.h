@@ -50,9 +50,12 @@ public:
     // changed (with partial redraw, false when nothing visible did).
     bool drawFrame();
     // The same with `overlay` drawn over the scene (the host's own marks).
-    bool drawFrame(Node* overlay);
+    // With `ambientMayWait` a frame in which only looping looks changed is
+    // not drawn (false, and isHoldingChange() tells it apart from no change).
+    bool drawFrame(Node* overlay, bool ambientMayWait = false);
+    bool isHoldingChange() const { return _damage.isHoldingChange(); }
     // Draws any tree, placed by its own transform, over the same area.
-    bool drawTree(Node* root);
+    bool drawTree(Node* root, bool ambientMayWait = false);
     // Puts the kept frame on the window again (the window lost it, or a
     // screenshot reads it back), without drawing anything.
     void presentKeptFrame();
@@ -71,7 +74,7 @@ public:
 
 private:
     Rect visibleRect() const;
-    bool drawTrees(Node* root, Node* overlay);
+    bool drawTrees(Node* root, Node* overlay, bool ambientMayWait);
     void drawPass(Node* root, Node* overlay, const Rect& view, const PixelRect& area);
     void bindFrame();
     void keepFrameSharp();

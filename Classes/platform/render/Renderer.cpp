@@ -134,6 +134,7 @@ void Renderer::beginListing(int width, int height, const Rect& view, const Color
     // The framebuffer is unknown here and nothing is drawn into it.
     _targets.push_back({0, width, height, view});
     _listing = &tracker;
+    _look = nullptr;
     tracker.beginFrame(width, height, view, clear);
     _stats = {};
 }
@@ -159,7 +160,7 @@ void Renderer::endFrame() {
 void Renderer::emit(unsigned texture, const BlendFunc& blend, const QuadVertex q[4]) {
     if (_listing) {
         // Quads into pictures drawn meanwhile are not on the screen.
-        if (onScreen()) _listing->addQuad(texture, blend, q);
+        if (onScreen()) _listing->addQuad(texture, blend, q, _look);
         return;
     }
     if (_culling && onScreen()) {
@@ -238,6 +239,19 @@ void Renderer::visit(Node* node, const AffineTransform& parent) {
     if (!node->_visible) return;
     ++_stats.nodes;
     AffineTransform world = parent * node->getNodeToParentTransform();
+    const Node* outerLook = _look;
+    if (_listing && node->_ambient && !_look) {
+        // Where the look stands, without its own turning and scaling (which
+        // may be the look): a look that is carried somewhere shows at once.
+        const Vec2& at = node->getPosition();
+        _listing->enterAmbient(node, parent * AffineTransform::translation(at.x, at.y));
+        _look = node;
+    }
+    visitPlaced(node, world, parent);
+    _look = outerLook;
+}
+
+void Renderer::visitPlaced(Node* node, const AffineTransform& world, const AffineTransform& parent) {
     NodeKind kind = kindOf(node);
     if (kind == NodeKind::SubtreeDrawer) {
         dynamic_cast<SubtreeDrawer*>(node)->drawSubtree(*this, world);

@@ -142,6 +142,7 @@ private:
     void applyTarget(const Target& target);
     void applyStencilTest();
     void drawKnownNode(Node* node, const AffineTransform& world);
+    void visitPlaced(Node* node, const AffineTransform& world, const AffineTransform& parent);
     void drawRadial(class ProgressTimer* timer, const AffineTransform& world, const Color4B& colour);
     // Every quad passes here: drawn, listed, or dropped outside the area drawn.
     void emit(unsigned texture, const BlendFunc& blend, const QuadVertex corners[4]);
@@ -156,6 +157,7 @@ private:
     std::vector<StencilLayer> _stencil;
     RenderStats _stats;
     DamageTracker* _listing = nullptr;
+    const Node* _look = nullptr;  // the looping look being listed, if any
     bool _culling = false;
     Rect _drawnArea;  // in the view's space, while _culling
 };
