@@ -14,7 +14,9 @@
 #include "platform/MessageBox.h"
 #include "platform/NativeBridge.h"
 #include "platform/Singletons.h"
+#include "platform/TextureCache.h"
 #include "platform/TouchDispatcher.h"
+#include "platform/TransitionFade.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/TextureUploader.h"
@@ -130,6 +132,9 @@ bool DesktopHost::open(std::string& error) {
         reinterpret_cast<const char*>(glGetString(GL_RENDERER)), int(size.width), int(size.height));
 
     updateFrameSize();
+    // A software rasteriser keeps textures in ordinary memory.
+    TextureUploader::setCompactOpaquePictures(true);
+    TextureUploader::setLoadOnFirstDraw(true);
     _frame = std::make_unique<FrameRenderer>();
     if (!_frame->initWithCurrentContext(_pixelWidth, _pixelHeight, error)) {
         error = "the renderer cannot start: " + error;
@@ -237,6 +242,11 @@ void DesktopHost::frame(double dt) {
     if (director->getRunningScene() != _shownScene) {
         _shownScene = director->getRunningScene();
         _lastInputAt = _runningSeconds;
+        // The scene before is gone: what only it showed need not stay in memory.
+        if (_shownScene && !dynamic_cast<TransitionFade*>(director->getRunningScene())) {
+            std::size_t given = TextureCache::getInstance()->unloadUnshownPixels();
+            if (given) logDebug("Desktop: %zu pictures no scene shows gave their pixels back", given);
+        }
     }
     bool resting = _runningSeconds - _lastInputAt > kRestAfterSeconds;
     double ambientStep = resting ? kRestingAmbientStep : kAmbientStep;
