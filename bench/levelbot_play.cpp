@@ -3,7 +3,8 @@
 // cycle run by the headless host at the bot's coarse step. The level's
 // target is out of reach, so every play uses all 30 moves and then runs out
 // of them: a fixed amount of work per play. Target: 50 plays per second per
-// core or more.
+// core or more, and no heap kept per play ("heap_B/play" near 0 once the
+// first plays have filled the caches), so a run of any length fits in memory.
 //
 // The second benchmark is the player alone (finding and scoring every swap
 // on a settled 9 x 9 board), to tell its share of a play from the board's.
@@ -18,6 +19,8 @@ static void BM_LevelBotPlay(benchmark::State& state) {
 BENCHMARK(BM_LevelBotPlay);
 
 #else
+
+#include <malloc.h>
 
 #include <memory>
 #include <string>
@@ -69,6 +72,10 @@ static void BM_LevelBotPlay(benchmark::State& state) {
     uint32_t seed = 1;
     long moves = 0, cascades = 0, plays = 0, frames = 0;
     double gameSeconds = 0;
+    // A few plays first fill the caches that every play shares.
+    for (int warm = 0; warm < 3; ++warm)
+        LevelPlay::play(*f.host, kLevel, seed++, options);
+    const size_t heapBefore = mallinfo2().uordblks;
     for (auto _ : state) {
         const unsigned framesBefore = f.host->frames();
         const PlayResult result = LevelPlay::play(*f.host, kLevel, seed++, options);
@@ -87,6 +94,7 @@ static void BM_LevelBotPlay(benchmark::State& state) {
         state.counters["frames/play"] = double(frames) / plays;
         state.counters["game_s/play"] = gameSeconds / plays;
         state.counters["cascades/play"] = double(cascades) / plays;
+        state.counters["heap_B/play"] = (double(mallinfo2().uordblks) - double(heapBefore)) / plays;
     }
 }
 BENCHMARK(BM_LevelBotPlay)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Arg(50)->Arg(100);

@@ -1,6 +1,7 @@
 // One frame of the real play scene in the middle of a cascade: the board
 // with falling pieces, the goal board with its targets, score bar and moves,
-// points rising, collection flights and the particles of the clears. The
+// points rising, collection flights and the particles of the clears, and the
+// shop above it with the cook and two customers animating. The
 // target: at most 30 draw calls and under 1 ms of CPU time to walk, batch
 // and submit the frame (the rasteriser's own work is waited for outside the
 // timed part).
@@ -19,8 +20,8 @@
 using namespace engine;
 
 namespace {
-// A 9 x 9 board of four colours with a treat target and a cover target,
-// so a move both clears and sends flights.
+// A 9 x 9 board of four colours with a treat target, a cover target and
+// two customers' orders, so a move both clears and sends flights.
 const char* kLevel = R"({"boxWidth":9,"boxHeight":9,"gameModeName":1,"Limit":30,"numberOfColours":[0,1,2,3],
 "tile_bg":[[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],
 [1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1]],
@@ -31,7 +32,7 @@ const char* kLevel = R"({"boxWidth":9,"boxHeight":9,"gameModeName":1,"Limit":30,
 "tile_candy":[[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],
 [1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1],[1,1,1,1,1,1,1,1,1]],
 "levelTarget":[{"kind":1,"type":0,"num":40,"order":0},{"kind":1,"type":1,"num":40,"order":0},
-{"kind":2,"type":1,"num":27,"order":0}],"score":[2000,4000,6000]})";
+{"kind":2,"type":1,"num":27,"order":0},{"kind":1,"type":2,"num":30,"order":1},{"kind":1,"type":3,"num":30,"order":2}],"score":[2000,4000,6000]})";
 
 // Plays the first swap the board accepts; false when none is.
 bool playAnyMove(Box* box) {
@@ -94,6 +95,7 @@ void BM_PlaySceneFrame(benchmark::State& state) {
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["quads"] = stats.quads;
     state.counters["nodes"] = stats.nodes;
+    state.counters["customers"] = double(play->getCustomers().size());
 }
 BENCHMARK(BM_PlaySceneFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 

@@ -198,27 +198,19 @@ Candy* Box::placeCandy(MyTile* tile, CandyType kind, BombType bomb, bool dirty) 
     return candy;
 }
 
-void Box::initExtraBooster(bool addMoves, bool bigBomb, bool colorBomb) {
-    // Extra moves are the play scene's; the board only places the bombs.
-    (void)addMoves;
-    auto placeBomb = [this](BombType bomb) {
-        if (_content.empty())
-            return;
-        for (int attempt = 0; attempt < kBoosterSearchLimit; ++attempt) {
-            MyTile* tile = _content[Random::next32() % _content.size()].get();
-            Candy* candy = tile->getCandy();
-            if (tile->getItemType() == ItemCandy && candy && candy->getColorType() != ColorNone &&
-                candy->getCandyType() != CandyGingerbread) {
-                candy->changeToBomb(bomb, true);
-                return;
-            }
-        }
-        log("Box: no coloured treat found for the pre-level bomb %d", bomb);
-    };
-    if (bigBomb)
-        placeBomb(BombRect);
-    if (colorBomb)
-        placeBomb(BombColor);
+MyTile* Box::drawBoosterTile(const MyTile* exclude) const {
+    if (_content.empty())
+        return nullptr;
+    for (int attempt = 0; attempt < kBoosterSearchLimit; ++attempt) {
+        MyTile* tile = _content[Random::next32() % _content.size()].get();
+        const Candy* candy = tile->getCandy();
+        // A bomb already there would be lost under the new one.
+        if (tile != exclude && tile->getItemType() == ItemCandy && candy && candy->getColorType() != ColorNone &&
+            candy->getCandyType() != CandyGingerbread && candy->getBombType() == BombNone)
+            return tile;
+    }
+    log("Box: no coloured treat found for a pre-level bomb");
+    return nullptr;
 }
 
 void Box::initCandyValue() {

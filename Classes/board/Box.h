@@ -59,9 +59,11 @@ public:
     int getDropsInBox() const;
 
     // --- set-up called by the play scene ------------------------------------
-    // The pre-level boosters: extra moves (the play scene's), a big bomb and
-    // a colour bomb placed on random coloured treats.
-    void initExtraBooster(bool addMoves, bool bigBomb, bool colorBomb);
+    // A random cell for a pre-level bomb: a coloured treat that is no
+    // gingerbread man and carries no bomb yet, other than `exclude`. Gives
+    // up after 1000 draws (nullptr, with a log line) so a board with no such
+    // treat cannot hang the start of a level.
+    MyTile* drawBoosterTile(const MyTile* exclude = nullptr) const;
     // Shows the candy targets on the grass cells' pieces.
     void initCandyValue();
 
@@ -110,6 +112,8 @@ public:
     // The cells of the dirty treat's runs of three or more that are being cleared.
     TileSet getMatchedTileByTile(MyTile* tile) const;
     int getComboCount() const { return _comboCount; }
+    // The cascade count starts again (an item is used without a swap).
+    void setComboCount(int v) { _comboCount = v; }
     // No step of a move is pending: nothing is locked and nothing falls.
     bool isIdle() const;
 

@@ -1,5 +1,6 @@
 // What a match does to the cells around it.
 #include "board/Box.h"
+#include "board/BoxAnalyzePart.h"
 #include "board/Candy.h"
 #include "elements/Obstruct.h"
 
@@ -7,35 +8,23 @@ namespace {
 constexpr float kAffectSeconds = 0.15f;
 } // namespace
 
-void Box::addNeighboursToAffectTiles(MyTile* cleared) {
-    // A caged treat's match stays inside its cage.
-    if (!cleared || cleared->getObstructType() != ObstructNone)
-        return;
-    const Candy* piece = cleared->getItemType() == ItemCandy ? cleared->getCandy() : nullptr;
-    const int offsets[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
-    for (const auto& offset : offsets) {
-        MyTile* neighbour = getTile(cleared->getX() + offset[0], cleared->getY() + offset[1]);
-        if (!neighbour || neighbour->getTileType() == TileNone || neighbour->getTileType() == TileAir)
-            continue;
-        if (neighbour->getObstructType() == ObstructColorIce) {
-            // Coloured ice only feels matches of its own colour.
-            const Obstruct* ice = neighbour->getObstruct();
-            if (!piece || !ice || piece->getColorType() != ice->getColorType())
-                continue;
-        }
-        _affectTiles.insert(neighbour);
-    }
-}
+void Box::addNeighboursToAffectTiles(MyTile* cleared) { _analyzePart->addNeighboursToAffect(cleared); }
 
 float Box::affectTile(MyTile* tile) {
     if (!tile)
         return 0;
+    // A cell that is itself being cleared takes its one hit of the move from
+    // the clearing pass; hit here as well, it would lose its ice and then its
+    // treat, or two layers of stone or chocolate, for a single match. The
+    // neighbours still wait for it.
+    const bool clearedThisMove = _readyToRemoveTiles.count(tile) > 0;
     Obstruct* obstacle = tile->getObstructType() != ObstructNone ? tile->getObstruct() : nullptr;
     if (obstacle && !obstacle->getIsHard()) {
         // A cage only breaks when its own treat is matched.
         if (tile->getObstructType() == ObstructCage)
             return 0;
-        tile->clear();
+        if (!clearedThisMove)
+            tile->clear();
         return kAffectSeconds;
     }
     Candy* candy = tile->getCandy();
@@ -44,7 +33,7 @@ float Box::affectTile(MyTile* tile) {
     const CandyType kind = candy->getCandyType();
     if (kind != CandyAdjacentClear && kind != CandyMouse)
         return 0;
-    if (_readyToRemoveTiles.count(tile))
+    if (clearedThisMove)
         return kAffectSeconds;
     candy->stopAnimation();
     if (kind == CandyAdjacentClear)

@@ -74,7 +74,7 @@ void initThirdPartyModules() {
 void appDidFinishLaunching() {
     DisplaySetup::setupDisplay();
     // The map starts its levels through the launcher.
-    LevelLauncher::setPlaySceneFactory([] { return PlayScene::createScene(); });
+    LevelLauncher::setPlaySceneFactory([](const LevelLauncher::Boosters& boosters) { return PlayScene::createScene(boosters); });
     // The map's photo button and the host's onChangeScene open the photo scene.
     PQJniUtils::setPhotoSceneFactory([] { return ChangePhotoScene::createScene(false, PhotoSourceCamera); });
     Director::getInstance()->runWithScene(firstScene());

@@ -34,9 +34,9 @@ ActionInterval* DialogMotion::pop(float delay, float base) {
                             nullptr);
 }
 
-void DialogMotion::popIn(Node* node, float delay) {
-    node->setScale(0.3f);
-    node->runAction(pop(delay));
+void DialogMotion::popIn(Node* node, float delay, float base) {
+    node->setScale(0.3f * base);
+    node->runAction(pop(delay, base));
 }
 
 void DialogMotion::shakeEvery(Node* node, float period, float firstAfter, float base) {

@@ -29,8 +29,8 @@ public:
     // A button's squash and stretch: after `delay`, four 0.05 s scalings
     // 1.1 x 0.9, 0.9 x 1.1, 1.1 x 0.9, 1 x 1 around `base`.
     static engine::ActionInterval* pop(float delay = 0.2f, float base = 1);
-    // Starts `node` at scale 0.3 and pops it in.
-    static void popIn(engine::Node* node, float delay = 0.2f);
+    // Starts `node` at scale 0.3 and pops it in to `base`.
+    static void popIn(engine::Node* node, float delay = 0.2f, float base = 1);
     // A quick shake around scale `base` every `period` seconds from
     // `firstAfter` on, forever; tagged kShakeTag so it can be stopped.
     static void shakeEvery(engine::Node* node, float period, float firstAfter, float base = 1);

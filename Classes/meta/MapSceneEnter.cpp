@@ -9,7 +9,6 @@
 #include "meta/DataManager.h"
 #include "meta/DialogMotion.h"
 #include "meta/FreeCoinsLayer.h"
-#include "meta/LevelLauncher.h"
 #include "meta/LifeCountdown.h"
 #include "meta/PQJniUtils.h"
 #include "meta/PQMenu.h"
@@ -28,6 +27,7 @@
 #include "platform/Scene.h"
 #include "platform/Sprite.h"
 #include "platform/TransitionFade.h"
+#include "play/LevelGoalLayer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -281,12 +281,12 @@ void MapScene::onPlay(Ref* sender) {
     unsigned level = unsigned(button->getTag());
     data->setCurLevel(level);
     choice() = {level, data->getCurLevelState()};
-    // With no life left the level cannot start; the lives dialog offers more.
-    if (data->getLifeCount() <= 0) {
-        onBuyLife();
-        return;
-    }
-    if (LevelLauncher::startLevel(level)) allHide();
+    // The goal dialog starts the level, or offers lives when none is left.
+    LevelGoalLayer* goal = LevelGoalLayer::create();
+    if (!goal || !getParent()) return;
+    allHide();
+    goal->setPosition(Vec2::ZERO);
+    getParent()->addChild(goal, kDialogZOrder, kGoalDialogTag);
 }
 
 void MapScene::openDialog(Node* dialog, int tag) {
@@ -341,6 +341,9 @@ void MapScene::allHide() {
     }
     _marker->stopAllActions();
     hide(_marker, kMarkerScale);
+    // The photo button sits in the top bar like the buttons above; left alone
+    // it would stand bright over the dimmed dialog.
+    if (_photo) hide(_photo, 1);
 }
 
 void MapScene::allAppear(float delay) {
@@ -353,6 +356,7 @@ void MapScene::allAppear(float delay) {
             if (button) pop(button, _mapScale);
         for (MenuItem* button : _topButtons)
             if (button) pop(button, button == _topButtons[TopDailyBonus] ? _dailyScale : 1);
+        if (_photo) pop(_photo, 1);
         if (MenuItem* daily = _topButtons[TopDailyBonus]) DialogMotion::shakeEvery(daily, 3, 1.5f, _dailyScale);
         _marker->setScale(kMarkerScale);
         _marker->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, kMarkerScale * 0.95f),

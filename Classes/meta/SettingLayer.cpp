@@ -23,16 +23,6 @@ bool SettingLayer::init() {
     return initCommon();
 }
 
-MenuItemToggle* SettingLayer::makeSwitch(const char* onFrame, const char* offFrame, bool on,
-                                         SEL_MenuHandler handler) {
-    MenuItemSprite* onItem = UIUtils::createMenuItemSpriteCenter(onFrame, nullptr, nullptr, true);
-    MenuItemSprite* offItem = UIUtils::createMenuItemSpriteCenter(offFrame, nullptr, nullptr, true);
-    offItem->getNormalImage()->setColor(UIUtils::kPressedGrey);
-    // The current state is the picture shown first.
-    std::vector<MenuItem*> items = on ? std::vector<MenuItem*>{onItem, offItem} : std::vector<MenuItem*>{offItem, onItem};
-    return MenuItemToggle::createWithTarget(this, handler, items);
-}
-
 void SettingLayer::initInner() {
     Size panel = _layerBG->getContentSize();
     Sprite* title = Sprite::createWithSpriteFrameName("setting_title.png");
@@ -44,11 +34,11 @@ void SettingLayer::initInner() {
 
     DataManager* data = DataManager::getInstance();
     float switchY = frame->getPositionY() + panel.height * 0.04f;
-    _sound = makeSwitch("pause_sound_on.png", "pause_sound_off.png", data->isSoundOn(),
-                        menu_selector(SettingLayer::onSound));
+    _sound = SoundSwitches::makeSwitch("pause_sound_on.png", "pause_sound_off.png", data->isSoundOn(),
+                                       [this](Ref* sender) { onSound(sender); });
     _sound->setPosition(Vec2(panel.width * 0.32f, switchY));
-    _music = makeSwitch("pause_music_on.png", "pause_music_off.png", data->isMusicOn(),
-                        menu_selector(SettingLayer::onMusic));
+    _music = SoundSwitches::makeSwitch("pause_music_on.png", "pause_music_off.png", data->isMusicOn(),
+                                       [this](Ref* sender) { onMusic(sender); });
     _music->setPosition(Vec2(panel.width * 0.68f, switchY));
     _contact = UIUtils::createMenuItemSpriteCenter("setting_contact_us.png", this,
                                                    menu_selector(SettingLayer::onContact), true);

@@ -28,9 +28,6 @@ public:
     engine::MenuItem* getContactButton() const { return _contact; }
 
 private:
-    engine::MenuItemToggle* makeSwitch(const char* onFrame, const char* offFrame, bool on,
-                                       engine::SEL_MenuHandler handler);
-
     engine::MenuItemToggle* _music = nullptr;
     engine::MenuItemToggle* _sound = nullptr;
     engine::MenuItem* _contact = nullptr;

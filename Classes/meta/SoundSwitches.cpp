@@ -1,9 +1,13 @@
 #include "meta/SoundSwitches.h"
 
-#include "meta/DataManager.h"
-#include "platform/AudioEngine.h"
+#include <vector>
 
-bool SoundSwitches::toggleMusic() {
+#include "meta/DataManager.h"
+#include "meta/UIUtils.h"
+#include "platform/AudioEngine.h"
+#include "platform/MenuItemToggle.h"
+
+bool SoundSwitches::toggleMusic(const char* tune) {
     DataManager* data = DataManager::getInstance();
     if (data->isMusicOn()) {
         data->setMusicOn(false);
@@ -11,7 +15,7 @@ bool SoundSwitches::toggleMusic() {
         return false;
     }
     data->setMusicOn(true);
-    data->playMusic(kMapMusic, true);
+    data->playMusic(tune, true);
     return true;
 }
 
@@ -20,4 +24,14 @@ bool SoundSwitches::toggleSound() {
     bool on = !data->isSoundOn();
     data->setSoundOn(on);
     return on;
+}
+
+engine::MenuItemToggle* SoundSwitches::makeSwitch(const char* onFrame, const char* offFrame, bool on,
+                                                  std::function<void(engine::Ref*)> callback) {
+    engine::MenuItemSprite* onItem = UIUtils::createMenuItemSpriteCenter(onFrame, nullptr, nullptr, true);
+    engine::MenuItemSprite* offItem = UIUtils::createMenuItemSpriteCenter(offFrame, nullptr, nullptr, true);
+    offItem->getNormalImage()->setColor(UIUtils::kPressedGrey);
+    std::vector<engine::MenuItem*> items = on ? std::vector<engine::MenuItem*>{onItem, offItem}
+                                              : std::vector<engine::MenuItem*>{offItem, onItem};
+    return engine::MenuItemToggle::create(std::move(callback), items);
 }

@@ -33,6 +33,12 @@ MenuItemSprite* UIUtils::createMenuItemSpriteCenter(const std::string& frameName
     return item;
 }
 
+MenuItemSprite* UIUtils::createButton(const std::string& frameName, std::function<void(Ref*)> callback) {
+    MenuItemSprite* item = createMenuItemSpriteCenter(frameName, nullptr, nullptr, true);
+    item->setCallback(std::move(callback));
+    return item;
+}
+
 MenuItemSprite* UIUtils::createMenuItemSpriteWithAnim(const std::string& frameName, Ref* target,
                                                       SEL_MenuHandler handler) {
     return makeItem(Sprite::createWithSpriteFrameName(frameName), pressedPicture(frameName, true), target, handler);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // Factories for the game's standard buttons: a menu item showing a sheet
 // frame, and the same frame (or a second one) while it is pressed. The
 // house style presses a button by drawing its picture 5 % larger and greyed.
@@ -16,6 +17,8 @@ public:
     // when `grey` is true.
     static engine::MenuItemSprite* createMenuItemSpriteCenter(const std::string& frameName, engine::Ref* target,
                                                               engine::SEL_MenuHandler handler, bool grey);
+    // The same centred, greyed button calling `callback`.
+    static engine::MenuItemSprite* createButton(const std::string& frameName, std::function<void(engine::Ref*)> callback);
     // Pressed: the frame at 1.05, greyed, growing from the lower-left corner.
     static engine::MenuItemSprite* createMenuItemSpriteWithAnim(const std::string& frameName, engine::Ref* target,
                                                                 engine::SEL_MenuHandler handler);

@@ -26,20 +26,20 @@
 #include "platform/Singletons.h"
 #include "platform/VisibleScreen.h"
 #include "elements/LightRound.h"
-#include "play/OrderBubble.h"
+#include "play/HelpLayer.h"
+#include "play/LevelCompleteLayer.h"
+#include "play/LevelFailedLayer.h"
+#include "play/LevelProgressLayer.h"
+#include "play/PauseLayer.h"
+#include "play/QuitLayer.h"
 
 using namespace engine;
 
 namespace {
-// Room kept under the board for the item bar, which sits above the banner.
-constexpr float kItemBarHeight = 96;
-// How far the goal board tucks under the counter's bar.
-constexpr float kGoalBoardTuck = 12;
 constexpr float kPauseScale = 0.75f;
 constexpr float kPausePressedScale = 0.8f;
 constexpr int kShadowDepth = 10;
 constexpr int kCounterDepth = 11;
-constexpr int kCustomerDepth = 12;
 constexpr int kGoalBoardDepth = 13;
 constexpr int kMenuDepth = 24;
 constexpr int kEffectDepth = 19;
@@ -103,9 +103,12 @@ bool PlayScene::init() {
     _moveLimit = isTimedMode() ? 0 : LevelFile::limit(*_level);
     _timeLimit = isTimedMode() ? LevelFile::limit(*_level) : 0;
     initGoalBoard();
+    initShop();
     initLevelTargets();
     initLevelProgress();
+    initBoosters();
     initButtons();
+    openShop();
     initBoard();
     if (!_box)
         return false;
@@ -115,6 +118,8 @@ bool PlayScene::init() {
     char music[32];
     std::snprintf(music, sizeof music, "game_bg_%u.mp3", Random::next32() % 3);
     data->playMusic(music, true);
+    // The pause and result dialogs start the same tune again.
+    data->setLastPlayedBg(music);
     _box->lock();
     schedule([this](float dt) { onIdle(dt); }, 5.0f, kIdleKey);
     initShadowMask();
@@ -128,27 +133,28 @@ void PlayScene::initBackground() {
     background->setPosition(screen.at(0.5f, 0.5f));
     addChild(background, -5);
 
-    const float top = screen.origin.y + screen.size.height;
+    // The counter stands in the shop, in front of the cook (PlaySceneShop).
+    const float counterTop = shopCounterTop();
     Sprite* table = Sprite::createWithSpriteFrameName("table.png");
     table->setAnchorPoint(Vec2(0.5f, 1));
-    table->setPosition(screen.at(0.5f, 0).x, top);
+    table->setPosition(screen.at(0.5f, 0).x, counterTop);
+    table->setName("table");
     addChild(table, kCounterDepth);
     Sprite* bar = Sprite::createWithSpriteFrameName("table_bar.png");
-    bar->setAnchorPoint(Vec2(0.5f, 1));
-    bar->setPosition(table->getPositionX(), top - table->getContentSize().height + bar->getContentSize().height / 2);
+    bar->setPosition(table->getPositionX(), counterTop);
     addChild(bar, kCounterDepth);
 
     // Darkened while an item is aimed.
-    LayerColor* dim = LayerColor::create(Color4B(0, 0, 0, 0));
-    addChild(dim, -4);
+    // Above the background's decorations (at -4), below the board (at -2).
+    _dimLayer = LayerColor::create(Color4B(0, 0, 0, 0));
+    addChild(_dimLayer, -3);
 }
 
 void PlayScene::initGoalBoard() {
     const VisibleScreen screen = VisibleScreen::current();
-    const float top = screen.origin.y + screen.size.height;
     _goalBoard = Sprite::createWithSpriteFrameName("bg_middle.png");
     _goalBoard->setAnchorPoint(Vec2(0.5f, 1));
-    _goalBoard->setPosition(screen.at(0.5f, 0).x, top - 150 + kGoalBoardTuck);
+    _goalBoard->setPosition(screen.at(0.5f, 0).x, goalBoardTop(_goalBoard->getContentSize().height));
     addChild(_goalBoard, kGoalBoardDepth);
     const Size size = _goalBoard->getContentSize();
 
@@ -219,7 +225,7 @@ void PlayScene::initBoard() {
     const VisibleScreen screen = VisibleScreen::current();
     const float width = _boxWidth * BoardGeometry::kCellSize;
     const float height = _boxHeight * BoardGeometry::kCellSize;
-    const float bottom = screen.origin.y + kItemBarHeight + DataManager::getInstance()->getBannerHeight();
+    const float bottom = screen.origin.y + itemBarHeight() + DataManager::getInstance()->getBannerHeight();
     const float top = _goalBoard->getPositionY() - _goalBoard->getContentSize().height;
     const Rect rect(screen.origin.x + (screen.size.width - width) / 2, bottom + (top - bottom - height) / 2, width,
                     height);
@@ -297,9 +303,10 @@ void PlayScene::onEnter() {
     Layer::onEnter();
     TextureHelper::removeTextureByType(UIMap);
     TextureHelper::removeTextureByType(UISettingPauseQuit);
-    // The pre-level boosters are applied here once they exist; the target
-    // message follows the board's entry.
-    runAfter(_box->getComeEffectDelay(), [this] { initTargetTips(); });
+    // Once the board has come in, the chosen boosters fly onto it and the
+    // target message follows them.
+    runAfter(_box->getComeEffectDelay(), [this] { addExtraBoosterEffect(); });
+    startShop();
     // A treat drawn once early, so its pictures are ready when play starts.
     runAfter(0.5f, [this] {
         Candy* warm = Candy::create(CandyRed);
@@ -311,6 +318,7 @@ void PlayScene::onEnter() {
 }
 
 void PlayScene::onExit() {
+    closeShop();
     if (_box)
         _box->stopTipsTimer();
     unschedule(kClockKey);
@@ -329,10 +337,10 @@ void PlayScene::onExit() {
 
 // --- the board's calls -------------------------------------------------------------------
 
-void PlayScene::onSwapAccepted(int) {
+void PlayScene::onSwapAccepted(int readyToEat) {
     _flightCounter = 0;
-    // The customers' hook (which kind the player took) waits for the
-    // customers themselves; the board has already stepped the gingerbread.
+    // The board has already stepped the gingerbread.
+    _actionsManager->queueEatAfterSwap(readyToEat);
     if (isTimedMode())
         return;
     --_moveLimit;
@@ -350,29 +358,34 @@ void PlayScene::setShadowVisible(bool visible) {
 }
 
 void PlayScene::checkOrderComplete() {
-    if (DataManager::getInstance()->checkCurCollectComplete())
-        showCurrentCustomer();
+    if (_actionsManager->queueOrderServed())
+        _curOrder = DataManager::getInstance()->getCurOrder();
 }
 
 Vec2 PlayScene::getGoalBoardPosition() const {
     return _moveLabel ? _moveLabel->getParent()->convertToWorldSpace(_moveLabel->getPosition()) : BoxScene::getGoalBoardPosition();
 }
 
-// The result dialogs and the out-of-moves offer open here once they exist.
 void PlayScene::showLevelComplete() {
     _ending = "complete";
     log("PlayScene: level %d complete with %d points", _curLevel, int(DataManager::getInstance()->getCurLevelScore()));
+    if (LevelCompleteLayer* dialog = LevelCompleteLayer::create())
+        addChild(dialog, kDialogDepth, LevelCompleteLayer::kTag);
 }
 
 void PlayScene::showOutOfMoves() {
     _ending = "outOfMoves";
     showCoins();
     log("PlayScene: level %d is out of %s", _curLevel, isTimedMode() ? "time" : "moves");
+    if (LevelProgressLayer* offer = LevelProgressLayer::create())
+        addChild(offer, kDialogDepth, LevelProgressLayer::kTag);
 }
 
 void PlayScene::showLevelFailed(FailType reason) {
     _ending = "failed";
     log("PlayScene: level %d failed (reason %d)", _curLevel, int(reason));
+    if (LevelFailedLayer* dialog = LevelFailedLayer::create(reason))
+        addChild(dialog, kDialogDepth, LevelFailedLayer::kTag);
 }
 
 void PlayScene::addEffectChild(Node* node) { addChild(node, kEffectDepth); }
@@ -464,18 +477,16 @@ void PlayScene::updateTime(float) {
 bool PlayScene::isBoardBusy() const { return _isSwapping || _box->getIsLocked(); }
 
 bool PlayScene::isDialogOpen() const {
+    // The item tips banner stands at a dialog's depth but is no dialog.
     for (Node* child : getChildren())
-        if (child->getLocalZOrder() == kDialogDepth)
+        if (child->getLocalZOrder() == kDialogDepth && child->getTag() != kTipsBarTag && child->getTag() != kTipsMenuTag)
             return true;
     return false;
 }
 
-void PlayScene::openDialog(const std::function<Node*(PlayScene*)>& factory, const char* name, int tag) {
-    if (!factory) {
-        log("PlayScene: the %s dialog is not part of the game yet", name);
-        return;
-    }
-    if (Node* dialog = factory(this)) {
+void PlayScene::openDialog(const std::function<Node*(PlayScene*)>& factory,
+                           const std::function<Node*(PlayScene*)>& own, int tag) {
+    if (Node* dialog = factory ? factory(this) : own(this)) {
         if (tag)
             dialog->setTag(tag);
         addChild(dialog, kDialogDepth);
@@ -485,26 +496,30 @@ void PlayScene::openDialog(const std::function<Node*(PlayScene*)>& factory, cons
 void PlayScene::keyBackClicked() {
     if (isBoardBusy() || isDialogOpen() || getChildByTag(kQuitDialogTag))
         return;
-    openDialog(dialogs().quit, "quit", kQuitDialogTag);
+    openDialog(dialogs().quit, [](PlayScene*) -> Node* { return QuitLayer::create(); }, kQuitDialogTag);
 }
 
 void PlayScene::onSetting(Ref*) {
-    if (isBoardBusy() || isDialogOpen())
+    if (isBoardBusy() || isDialogOpen() || _boosterTipsShown)
         return;
     playEffect("click.mp3");
-    openDialog(dialogs().pause, "pause", 0);
+    openDialog(dialogs().pause, [](PlayScene*) -> Node* { return PauseLayer::create(); }, PauseLayer::kTag);
 }
 
 void PlayScene::onHelp(Ref*) {
-    if (isBoardBusy() || isDialogOpen())
+    if (isBoardBusy() || isDialogOpen() || _boosterTipsShown)
         return;
     playEffect("click.mp3");
     if (isTimedMode())
         stopClock();
-    openDialog(dialogs().help, "help", 0);
-    // Without a help dialog there is nothing to wait for.
-    if (!dialogs().help)
-        onHelpLayerClosed();
+    openDialog(dialogs().help,
+               [](PlayScene* scene) -> Node* {
+                   HelpLayer* help = HelpLayer::create();
+                   if (help)
+                       help->setDelegate(scene);
+                   return help;
+               },
+               HelpLayer::kTag);
 }
 
 void PlayScene::onHelpLayerClosed() {

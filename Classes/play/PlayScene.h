@@ -16,7 +16,12 @@
 #include <vector>
 
 #include "board/BoxScene.h"
-#include "play/OrderBubble.h"
+#include "elements/MyActionsManager.h"
+#include "elements/Person.h"
+#include "elements/ShopCounter.h"
+#include "elements/ShopScene.h"
+#include "play/HelpLayerDelegate.h"
+#include "play/ToolType.h"
 #include "platform/Layer.h"
 #include "platform/Scene.h"
 #include "platform/Sprite.h"
@@ -25,23 +30,26 @@
 namespace engine {
 class ClippingNode;
 class Label;
+class LayerColor;
 class Menu;
+class MenuItemSprite;
 class ProgressTimer;
+class Touch;
 } // namespace engine
 
 class Box;
 class MyTile;
 class PQLabelAtlas;
 
-// Dialogs that belong to other screens' code. Until they are set, the
-// buttons that open them only write a log line.
+// The dialogs the buttons and the back key open. An empty entry opens the
+// game's own dialog; tests put their own in its place.
 struct PlayDialogs {
     std::function<engine::Node*(class PlayScene*)> pause;
     std::function<engine::Node*(class PlayScene*)> help;
     std::function<engine::Node*(class PlayScene*)> quit;
 };
 
-class PlayScene : public engine::Layer, public BoxScene {
+class PlayScene : public engine::Layer, public BoxScene, public ShopScene, public HelpLayerDelegate {
 public:
     // Tags and depths other parts of the game look for.
     static constexpr int kDialogDepth = 25;
@@ -58,6 +66,8 @@ public:
     // A scene holding a new play scene for the current level; nullptr, with
     // a log line naming the level, when the level cannot be built.
     static engine::Scene* createScene();
+    // The same, with the pre-level boosters the player chose handed over.
+    static engine::Scene* createScene(const std::array<bool, 3>& boosters);
     ENGINE_CREATE_FUNC(PlayScene)
     bool init() override;
     ~PlayScene() override;
@@ -127,12 +137,22 @@ public:
     // --- buttons -----------------------------------------------------------------
     void onSetting(engine::Ref* sender);
     void onHelp(engine::Ref* sender);
-    void onHelpLayerClosed();
+    void onHelpLayerClosed() override;
+
+    // --- pre-level boosters (PlaySceneBoosters.cpp) ---------------------------------
+    // The goal dialog's choice, by ExtraBooster; each chosen one leaves the
+    // stock here, when the level really starts.
+    void setExtraBooster(const std::array<bool, 3>& chosen);
+    const std::array<bool, 3>& getExtraBoosters() const { return _extraBoosters; }
+    // Flies the chosen boosters onto the board, then opens the target message.
+    void addExtraBoosterEffect();
+    // A booster's picture pops up at `from` (which moves on past it, so the
+    // next one stands beside it) and a star carries it to `to`.
+    void addFlyEffect(float delay, const std::string& picture, engine::Vec2& from, const engine::Vec2& to);
 
     // --- for the customers, effects and tests -------------------------------------
     Box* getBox() const { return _box; }
     engine::Sprite* getGoalBg() const { return _goalBoard; }
-    engine::Sprite* getBag() const { return _bag; }
     void addEffectChild(engine::Node* node);
     void setEffectPos(engine::Node* node) const;
     PQLabelAtlas* getMoveLabel() const { return _moveLabel; }
@@ -142,7 +162,6 @@ public:
     const std::array<float, 3>& getScoreThresholds() const { return _scoreThresholds; }
     // Star effects started, highest first within one score change.
     const std::vector<int>& getStarEffectsShown() const { return _starEffectsShown; }
-    const std::vector<engine::RefPtr<OrderBubble>>& getCustomers() const { return _customers; }
     bool getIsSwapping() const { return _isSwapping; }
     bool isPlayStarted() const { return _playStarted; }
     // How the board ended the level ("complete", "outOfMoves", "failed"),
@@ -166,7 +185,9 @@ private:
     void onIdle(float dt);
     void startClock();
     void stopClock();
-    void openDialog(const std::function<engine::Node*(PlayScene*)>& factory, const char* name, int tag);
+    // The test's dialog when one is set, else the game's own.
+    void openDialog(const std::function<engine::Node*(PlayScene*)>& factory,
+                    const std::function<engine::Node*(PlayScene*)>& own, int tag);
 
     void changeTileWithAnimation();
     void animateSwap(MyTile* a, MyTile* b);
@@ -181,7 +202,6 @@ private:
     void placeGoalTarget(engine::Sprite* picture, int index, int count);
     void addTargetNumber(engine::Sprite* picture, int kind, int type, int num, bool customer);
     void showTick(engine::Sprite* picture);
-    void showCurrentCustomer();
 
     Box* _box = nullptr;  // child
     const engine::ValueMap* _level = nullptr;
@@ -209,7 +229,6 @@ private:
     engine::Sprite* _bag = nullptr;
     engine::Menu* _menu = nullptr;
     engine::ClippingNode* _shadowMask = nullptr;
-    std::vector<engine::RefPtr<OrderBubble>> _customers;
     int _flightCounter = 0;
     bool _coinsShown = false;
     int _coinsOnShow = 0;
@@ -221,4 +240,100 @@ private:
     bool _playStarted = false;
     std::vector<int> _starEffectsShown;
     std::string _ending;
+    std::array<bool, 3> _extraBoosters{};
+
+    // --- the shop and the item bar (PlaySceneShop.cpp, PlaySceneItems.cpp) ---------
+public:
+    // ShopScene: the counter and the customers' queue.
+    MyActionsManager* getActionsManager() override { return _actionsManager.get(); }
+    engine::Sprite* getBag() override { return _counter.getBag(); }
+    void addFoodInTable(const std::string& frameName, const engine::Vec2& worldPosition) override;
+    void removeFoodInTable() override;
+    const ShopCounter& getCounter() const { return _counter; }
+    // One customer per order, index = order - 1.
+    const std::vector<engine::RefPtr<Person>>& getCustomers() const { return _customers; }
+    // The customer of an order; nullptr when there is none.
+    Person* getCustomer(int order) const;
+    // The shop's layout: the line its characters stand on, the counter's
+    // top edge, and the goal board's top edge for a goal board this tall.
+    float getShopFloor() const;
+    float shopCounterTop() const;
+    float goalBoardTop(float goalBoardHeight) const;
+    // Room the item bar takes above the banner.
+    static float itemBarHeight();
+    // The height of a picture of the sheets, or `fallback` when none is loaded.
+    static float frameHeight(const char* frameName, float fallback);
+
+    // The item bar: tags of the tips banner and its cancel menu.
+    static constexpr int kTipsBarTag = 103;
+    static constexpr int kTipsMenuTag = 104;
+    static constexpr int kTipPictureTag = 15;
+    static constexpr int kBoosterBarDepth = 14;
+    // How many of the four items a level offers.
+    static int unlockedToolsFor(int level);
+    void initBoosters();
+    // A tap on an item of the bar.
+    void useItem(engine::Ref* sender);
+    void enterItemUsedMode();
+    void exitItemUsedMode();
+    void showBoosterTips(ToolType tool);
+    void hideBoosterTips();
+    // The aimed pieces stop shining and nothing is aimed any more.
+    void stopShineEffect();
+    // Plays the item's effect on the aimed cells and queues their clearing;
+    // the seconds before the board's clearing pass may run.
+    float itemEffectBy(ToolType tool);
+    // The board's clearing pass over what the item left, with and without
+    // unlocking the board first.
+    void clearBox(float dt);
+    void clearBox2(float dt);
+    bool getItemMode() const { return _itemMode; }
+    ToolType getSelectedTool() const { return _selectedTool; }
+    int getUnlockedTools() const { return _unlockedTools; }
+    MyTile* getAimTile() const { return _aimTile; }
+    const std::vector<MyTile*>& getAimedTiles() const { return _aimedTiles; }
+    bool getBoosterTipsShown() const { return _boosterTipsShown; }
+    engine::Menu* getBoosterBar() const { return _boosterBar; }
+    engine::MenuItemSprite* getBarItem(ToolType tool) const;
+
+private:
+    void initShop();
+    // A customer for `order` with an empty bubble, queued in the shop.
+    Person* addOrderCustomer(int order);
+    // The cook and the first customers take their places.
+    void openShop();
+    void startShop();
+    void closeShop();
+
+    bool canAim(const MyTile* tile) const;
+    // Aims the picked item at `tile` (nullptr clears the aim); `byColor`
+    // picks the colour item's cells by colour rather than by kind.
+    void aimAt(MyTile* tile, bool byColor);
+    // Whether the finger on `tile` still aims at what is aimed now.
+    bool sameAim(const MyTile* tile) const;
+    bool itemTouchBegan(engine::Touch* touch);
+    void itemTouchMoved(engine::Touch* touch);
+    void itemTouchEnded(engine::Touch* touch);
+    void startSparkle();
+    void sparkle();
+    float rocketEffect(bool row);
+    float spoonEffect();
+    float colorEffect();
+
+    engine::Menu* _boosterBar = nullptr;  // child
+    std::vector<engine::MenuItemSprite*> _barItems;     // children of the bar, by record
+    std::vector<engine::MenuItemSprite*> _usableItems;  // the unlocked ones
+    int _unlockedTools = 4;
+    bool _itemMode = false;
+    ToolType _toolType = ToolNone;
+    ToolType _selectedTool = ToolNone;
+    MyTile* _aimTile = nullptr;
+    std::vector<MyTile*> _aimedTiles;  // in aiming order
+    bool _boosterTipsShown = false;
+    int _lastSparkle = -1;
+    engine::LayerColor* _dimLayer = nullptr;  // child, darkened while an item is aimed
+
+    engine::RefPtr<MyActionsManager> _actionsManager;
+    ShopCounter _counter;
+    std::vector<engine::RefPtr<Person>> _customers;
 };

@@ -219,6 +219,8 @@ void PlayScene::hideCoins() {
 }
 
 void PlayScene::playOnGame() {
+    // The level goes on: it has not ended after all.
+    _ending.clear();
     hideCoins();
     _moveLimit += 5;
     updateMoveStep();

@@ -39,6 +39,8 @@ MyTile* PlayScene::tileAt(const Vec2& point) const {
 }
 
 bool PlayScene::ccTouchBegan(Touch* touch, Event*) {
+    if (_itemMode)
+        return _box && itemTouchBegan(touch);
     if (_isSwapping || (_firstTile && _secondTile) || !_box || _box->getIsLocked())
         return false;
     MyTile* tile = tileAt(convertTouchToNodeSpace(touch));
@@ -53,6 +55,10 @@ bool PlayScene::ccTouchBegan(Touch* touch, Event*) {
 }
 
 void PlayScene::ccTouchMoved(Touch* touch, Event*) {
+    if (_itemMode) {
+        itemTouchMoved(touch);
+        return;
+    }
     if (!_firstTile || _secondTile || _isSwapping || _box->getIsLocked())
         return;
     MyTile* tile = tileAt(convertTouchToNodeSpace(touch));
@@ -64,8 +70,17 @@ void PlayScene::ccTouchMoved(Touch* touch, Event*) {
     changeTileWithAnimation();
 }
 
-void PlayScene::ccTouchEnded(Touch*, Event*) {}
-void PlayScene::ccTouchCancelled(Touch*, Event*) {}
+// Only an aimed item acts when the finger leaves. A touch the system takes
+// away uses nothing: the aim is dropped and nothing is charged.
+void PlayScene::ccTouchEnded(Touch* touch, Event*) {
+    if (_itemMode)
+        itemTouchEnded(touch);
+}
+
+void PlayScene::ccTouchCancelled(Touch*, Event*) {
+    if (_itemMode)
+        stopShineEffect();
+}
 
 void PlayScene::animateSwap(MyTile* a, MyTile* b) {
     const bool vertical = a->getX() == b->getX();

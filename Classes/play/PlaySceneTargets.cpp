@@ -19,7 +19,6 @@
 #include "platform/VisibleScreen.h"
 #include "play/GuideBoard.h"
 #include "play/LevelTargets.h"
-#include "play/OrderBubble.h"
 #include "play/PlayScene.h"
 #include "play/TargetTipLayer.h"
 
@@ -29,7 +28,6 @@ namespace {
 constexpr int kGoalTargetDepth = 10;
 constexpr int kTargetLabelDepth = 15;
 constexpr int kFlightDepth = 13;
-constexpr int kCustomerDepth = 12;
 constexpr float kGoalTargetScale = 0.95f;
 constexpr float kFoodScale = 0.8f;
 
@@ -53,7 +51,6 @@ Sprite* PlayScene::getTargetSprite(Node* parent, int kind, int type) {
 
 void PlayScene::initLevelTargets() {
     DataManager* data = DataManager::getInstance();
-    // The customers' action queue joins here once the customers exist.
     LevelTargets::startLevelRecord(*_level);
     const std::vector<LevelTarget> targets = LevelFile::targets(*_level);
     if (targets.empty())
@@ -62,6 +59,7 @@ void PlayScene::initLevelTargets() {
 
     int k = 0;
     int highest = -1;
+    Sprite* bubble = nullptr;
     for (const LevelTarget& target : targets) {
         const std::string name = LevelTargets::getUpdateSpriteName(target.kind, target.type);
         if (name.empty()) {
@@ -71,11 +69,9 @@ void PlayScene::initLevelTargets() {
         if (target.order == 0) {
             ++k;
         } else if (target.order > highest) {
-            OrderBubble* customer = OrderBubble::create(target.order);
-            const VisibleScreen screen = VisibleScreen::current();
-            customer->setPosition(screen.at(0.2f, 1).x, screen.origin.y + screen.size.height - 70);
-            _customers.push_back(RefPtr<OrderBubble>(customer));
-            addChild(customer, kCustomerDepth);
+            bubble = nullptr;
+            if (Person* customer = addOrderCustomer(target.order))
+                bubble = customer->getFoodBoard();
             k = 1;
             highest = target.order;
         } else {
@@ -89,7 +85,8 @@ void PlayScene::initLevelTargets() {
             _goalBoard->addChild(picture, kGoalTargetDepth);
             placeGoalTarget(picture, k, onBoard);
         } else {
-            Sprite* bubble = _customers.back()->getBubble();
+            if (!bubble)
+                continue;
             const Size size = picture->getContentSize();
             picture->setScale(kFoodScale);
             bubble->addChild(picture, 50 - k);
@@ -100,7 +97,6 @@ void PlayScene::initLevelTargets() {
         }
         addTargetNumber(picture, target.kind, target.type, num, target.order != 0);
     }
-    showCurrentCustomer();
 }
 
 void PlayScene::placeGoalTarget(Sprite* picture, int k, int count) {
@@ -145,12 +141,6 @@ void PlayScene::addTargetNumber(Sprite* picture, int kind, int type, int num, bo
     picture->addChild(tick, kTargetLabelDepth);
 }
 
-void PlayScene::showCurrentCustomer() {
-    _curOrder = DataManager::getInstance()->getCurOrder();
-    for (const RefPtr<OrderBubble>& customer : _customers)
-        customer->setServing(customer->getOrder() == _curOrder);
-}
-
 void PlayScene::updateCollectionSum(Ref* payload) {
     const auto* event = dynamic_cast<const BoxEvent*>(payload);
     if (!event)
@@ -168,9 +158,10 @@ void PlayScene::updateCollectionSum(Ref* payload) {
         to = picture->getParent()->convertToWorldSpace(picture->getPosition());
     } else {
         // Food for the customer being served, if there is one left.
-        if (curOrder < 1 || int(_customers.size()) < curOrder)
+        Person* customer = getCustomer(curOrder);
+        if (!customer)
             return;
-        picture = getTargetSprite(_customers[size_t(curOrder - 1)]->getBubble(), kind, type);
+        picture = getTargetSprite(customer->getFoodBoard(), kind, type);
         if (!picture)
             return;
         middle = 0;
@@ -237,9 +228,10 @@ void PlayScene::updateCollectionNumberMiddle(int kind, int type) {
 }
 
 void PlayScene::updateCollectionNumber(int kind, int type, int order) {
-    if (order < 1 || int(_customers.size()) < order)
+    Person* customer = getCustomer(order);
+    if (!customer)
         return;
-    Sprite* bubble = _customers[size_t(order - 1)]->getBubble();
+    Sprite* bubble = customer->getFoodBoard();
     Sprite* picture = getTargetSprite(bubble, kind, type);
     if (!picture)
         return;

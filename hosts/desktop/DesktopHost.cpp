@@ -7,12 +7,20 @@
 #include "desktop/SubBufferPresenter.h"
 #include "desktop/TouchMarks.h"
 #include "meta/AppLifecycle.h"
+#include "meta/GameStateChecksum.h"
+#include "meta/HostReports.h"
+#include "meta/SessionStart.h"
 #include "platform/AudioEngine.h"
+#include "platform/FileUtils.h"
 #include "platform/Director.h"
 #include "platform/KeypadDispatcher.h"
 #include "platform/Log.h"
 #include "platform/MessageBox.h"
 #include "platform/NativeBridge.h"
+#include "platform/SessionRecorder.h"
+#include "platform/SessionReplayer.h"
+#include "platform/SessionTap.h"
+#include "platform/WallClock.h"
 #include "platform/Singletons.h"
 #include "platform/TextureCache.h"
 #include "platform/TouchDispatcher.h"
@@ -29,6 +37,9 @@
 #include <ctime>
 #include <filesystem>
 #include <malloc.h>
+#include <chrono>
+#include <random>
+#include <thread>
 
 using namespace engine;
 
@@ -69,6 +80,7 @@ DesktopHost::DesktopHost(const DesktopOptions& options) : _options(options) {
 }
 
 DesktopHost::~DesktopHost() {
+    stopRecording();
     // Game objects hold GL textures: tear them down while the context lives.
     _marks.reset();
     Singletons::destroyAll();
@@ -79,6 +91,35 @@ DesktopHost::~DesktopHost() {
     if (_context) SDL_GL_DeleteContext(_context);
     if (_window) SDL_DestroyWindow(_window);
     if (_sdlStarted) SDL_Quit();
+    if (!_replayDir.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(_replayDir, ignored);
+    }
+}
+
+bool DesktopHost::loadReplay(const std::string& path, std::string& error) {
+    auto replayer = std::make_unique<SessionReplayer>();
+    if (!replayer->open(path, error)) return false;
+    const SessionHeader& header = replayer->header();
+    std::optional<unsigned> level = SessionStart::level(header.start);
+    if (!level) {
+        error = path + " starts with \"" + header.start + "\", which this host cannot start";
+        return false;
+    }
+    _options.launchLevel = *level;
+    setLaunchLevel(*level);
+    // The recording's saved progress is played in a folder of its own; the
+    // player's progress stays as it is.
+    _replayDir = FileUtils::createTemporaryDirectory("match3-replay");
+    if (_replayDir.empty()) {
+        error = "no temporary folder to replay " + path + " in";
+        return false;
+    }
+    FileUtils::getInstance()->setWritablePath(_replayDir + "/");
+    // The recorded window, so the picture has the recorded shape.
+    if (_options.scale <= 0) _options.scale = header.windowWidth / Director::kDesignWidth;
+    _replayer = std::move(replayer);
+    return true;
 }
 
 bool DesktopHost::open(std::string& error) {
@@ -166,7 +207,8 @@ void DesktopHost::updateFrameSize() {
     if (_pixelWidth <= 0 || _pixelHeight <= 0) return;
     // The renderer first: a scene that lays out again may draw into pictures.
     if (_frame) _frame->resize(_pixelWidth, _pixelHeight);
-    Director::getInstance()->setFrameSize(float(_pixelWidth), float(_pixelHeight));
+    // A replay keeps the recorded frame; the window only shows it larger or smaller.
+    if (!_replayer) Director::getInstance()->setFrameSize(float(_pixelWidth), float(_pixelHeight));
     _redraw = true;
 }
 
@@ -177,8 +219,38 @@ Vec2 DesktopHost::toPixels(float x, float y) const {
     return Vec2(x * float(_pixelWidth) / float(w), y * float(_pixelHeight) / float(h));
 }
 
-int DesktopHost::run() {
+bool DesktopHost::startSession() {
+    if (!_options.recordPath.empty()) {
+        // The desktop draws from a clock-seeded source; a recorded session
+        // starts from a seed of its own, written into the recording.
+        uint32_t seed = std::random_device{}();
+        WallClock::setMs(WallClock::systemNowMs());
+        SessionRecorder::Options session{seed, SessionStart::describe(_options.launchLevel), 30};
+        _recorder = std::make_unique<SessionRecorder>(_options.recordPath, GameStateChecksum::compute, session);
+        std::string error;
+        if (!_recorder->start(error)) {
+            std::fprintf(stderr, "match3_desktop: %s\n", error.c_str());
+            _recorder.reset();
+            return false;
+        }
+        log("Desktop: recording the session to %s", _options.recordPath.c_str());
+    }
+    if (SessionTap* tap = SessionTap::current()) tap->lifecycle(LifecycleEvent::Launch);
     appDidFinishLaunching();
+    return true;
+}
+
+void DesktopHost::stopRecording() {
+    if (!_recorder) return;
+    if (_recorder->finish())
+        std::printf("recorded %llu frames to %s\n", static_cast<unsigned long long>(_recorder->framesRecorded()),
+                    _options.recordPath.c_str());
+    _recorder.reset();
+}
+
+int DesktopHost::run() {
+    if (_replayer) return runReplay();
+    if (!startSession()) return 1;
     if (_options.boardLevel > 0) {
         BoardPreviewScene* preview = BoardPreviewScene::create(_options.boardLevel, _options.autoplay);
         if (!preview) return 1;
@@ -193,7 +265,9 @@ int DesktopHost::run() {
         if (_inBackground) {
             // Nothing is drawn or advanced while nobody can see it.
             SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, 250)) handle(event);
+            bool waiting = SDL_WaitEventTimeout(&event, 250);
+            if (_recorder) WallClock::setMs(WallClock::systemNowMs());
+            if (waiting) handle(event);
             last = nextFrame = now();
             if (_inBackground) {
                 while (!_quit && SDL_PollEvent(&event)) handle(event);
@@ -215,6 +289,7 @@ int DesktopHost::run() {
         if (wait < -kFrameSeconds) nextFrame = now();
         else if (wait > 0.001) SDL_Delay(Uint32(wait * 1000));
     }
+    stopRecording();
     Director* director = Director::getInstance();
     double screens = _pixelWidth > 0 && _pixelHeight > 0 ? _drawnPixels / (double(_pixelWidth) * _pixelHeight) : 0;
     logDebug("Desktop: %u frames in %.2f s of game time, %u of them drawn (%.0f screens of pixels); %zu textures of %.1f MB",
@@ -224,11 +299,16 @@ int DesktopHost::run() {
 }
 
 void DesktopHost::frame(double dt) {
+    // One reading of the clock for the whole frame, input included: the one recorded.
+    if (_recorder) WallClock::setMs(WallClock::systemNowMs());
     SDL_Event event;
     while (!_quit && SDL_PollEvent(&event)) handle(event);
     if (_quitAsked && !_quit) confirmQuit();
     if (_quit || _inBackground) return;
+    tickAndPresent(dt);
+}
 
+void DesktopHost::tickAndPresent(double dt) {
     Director* director = Director::getInstance();
     director->tick(float(dt));
     _runningSeconds += dt;
@@ -374,6 +454,7 @@ void DesktopHost::enterBackground() {
         _mouseDown = _mirrorFinger = false;
         _fingers.clear();
     }
+    if (SessionTap* tap = SessionTap::current()) tap->lifecycle(LifecycleEvent::Background);
     appDidEnterBackground();
     Director::getInstance()->pause();
     AudioEngine::getInstance()->pauseBackgroundMusic();
@@ -384,6 +465,7 @@ void DesktopHost::enterBackground() {
 void DesktopHost::enterForeground() {
     if (!_inBackground) return;
     _inBackground = false;
+    if (SessionTap* tap = SessionTap::current()) tap->lifecycle(LifecycleEvent::Foreground);
     Director::getInstance()->resume();
     AudioEngine::getInstance()->resumeAllEffects();
     appWillEnterForeground();
@@ -486,6 +568,59 @@ bool DesktopHost::saveScreenshot(const std::string& path) {
         return false;
     }
     return true;
+}
+
+// --- replay -------------------------------------------------------------------
+
+void DesktopHost::replayLaunch() { appDidFinishLaunching(); }
+
+void DesktopHost::replayWindowSize(float width, float height) {
+    Director::getInstance()->setFrameSize(width, height);
+    _redraw = true;
+}
+
+bool DesktopHost::replayHostReport(const std::string& name, int value) { return HostReports::deliver(name, value); }
+
+void DesktopHost::handleDuringReplay(const SDL_Event& event) {
+    // The player watches: only closing, the window's own changes and F12 count.
+    if (event.type == SDL_QUIT) {
+        _quit = true;
+    } else if (event.type == SDL_WINDOWEVENT) {
+        _redraw = true;
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED)
+            updateFrameSize();
+    } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12 && !event.key.repeat) {
+        _pendingPath = nextScreenshotPath();
+        _screenshotPending = true;
+    }
+}
+
+int DesktopHost::runReplay() {
+    std::string error;
+    if (!_replayer->begin(*this, GameStateChecksum::compute, error)) {
+        std::fprintf(stderr, "match3_desktop: %s\n", error.c_str());
+        return 1;
+    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point began = Clock::now();
+    SessionReplayer::Step step = SessionReplayer::Step::Frame;
+    while (!_quit && (step = _replayer->step()) == SessionReplayer::Step::Frame) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handleDuringReplay(event);
+        // The recorded pace: frame n shows when its game time has passed.
+        std::this_thread::sleep_until(began + std::chrono::duration_cast<Clock::duration>(
+                                                  std::chrono::duration<double>(_runningSeconds)));
+    }
+    if (step == SessionReplayer::Step::Failed) {
+        std::fprintf(stderr, "match3_desktop: %s\n", _replayer->error().c_str());
+        return 1;
+    }
+    std::printf("replayed %llu frames (%.2f s of the game)%s\n",
+                static_cast<unsigned long long>(_replayer->framesPlayed()), _runningSeconds,
+                _quit ? ", stopped by closing the window"
+                      : (_replayer->endedEarly() ? "; the recording stops early, its last state is not checked"
+                                                 : "; the end state matches the recording"));
+    return _exitCode;
 }
 
 } // namespace desktop

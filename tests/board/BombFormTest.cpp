@@ -1,6 +1,7 @@
 // Choosing the bombs of the runs a board-wide scan found, and making them.
 #include "MatchFixture.h"
 #include "platform/RecordingAudioBackend.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ struct FormCase {
     std::vector<std::string> locks;
     std::vector<Formed> expected;
 };
+
+void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
 
 class BombChoiceTest : public MatchFixture, public ::testing::WithParamInterface<FormCase> {};
 
@@ -47,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A five with a three hanging from its middle makes one colour bomb.
         FormCase{"FiveWithAStemIsOneColourBomb", {"RRRRR", "BYRYB", "YBRBY"}, {}, {{BombColor, 2, 2}}},
         FormCase{"ThreeMakesNothing", {"YBY", "RRR"}, {}, {}}),
-    [](const ::testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
+    case_names::ByName());
 
 TEST_F(MatchFixture, ChosenBombZeroesItsRuns) {
     ASSERT_NE(buildPicture({"RBY", "RYB", "RRR"}), nullptr);

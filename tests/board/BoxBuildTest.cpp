@@ -277,26 +277,25 @@ TEST_F(BoxBuildTest, LevelThatCannotBeReadBuildsNoBoard) {
     EXPECT_EQ(buildBox("{\"boxWidth\": 3}"), nullptr);
 }
 
-TEST_F(BoxBuildTest, ExtraBoostersPlaceBombsOnColouredTreatsOnly) {
-    Box* box = buildBox(makeLevel(3, 3));
+TEST_F(BoxBuildTest, BoosterDrawsFindOnlyPlainColouredTreats) {
+    // Two plain treats, a gingerbread man and a treat that is a bomb already.
+    Box* box = buildBox(makeLevel(4, 1, {{"tile_type", "[[0,1,90,3]]"}}));
     ASSERT_NE(box, nullptr);
-    box->initExtraBooster(true, true, true);
-    int rect = 0, color = 0;
-    for (const auto& tile : box->getContent()) {
-        BombType bomb = tile->getCandy()->getBombType();
-        rect += bomb == BombRect;
-        color += bomb == BombColor;
+    box->getTile(1, 0)->getCandy()->changeToBomb(BombHorn, true);
+    for (int draw = 0; draw < 40; ++draw) {
+        MyTile* first = box->drawBoosterTile();
+        ASSERT_NE(first, nullptr);
+        EXPECT_NE(first, box->getTile(1, 0)) << "a bomb is never replaced";
+        MyTile* second = box->drawBoosterTile(first);
+        ASSERT_NE(second, nullptr);
+        EXPECT_NE(second, first) << "the colour bomb avoids the rect bomb's cell";
+        EXPECT_NE(second, box->getTile(1, 0));
     }
-    EXPECT_EQ(rect, 1);
-    EXPECT_EQ(color, 1);
-    EXPECT_FALSE(effectPlayed("bomb_create.mp3"));
 
     engine::Log::clear();
     Box* plain = buildBox(makeLevel(2, 1, {{"tile_type", "[[10,11]]"}}), 2);
     ASSERT_NE(plain, nullptr);
-    plain->initExtraBooster(false, true, true);
-    for (const auto& tile : plain->getContent())
-        EXPECT_EQ(tile->getCandy()->getBombType(), BombNone);
+    EXPECT_EQ(plain->drawBoosterTile(), nullptr);
     EXPECT_TRUE(engine::Log::contains("no coloured treat"));
 }
 

@@ -9,6 +9,7 @@
 //   .  ordinary   E entrance   #  hole   ~  air gap   X exit   F firm
 //   I  portal entrance   O  portal exit (paired in scan order)
 // Obstacles (optional): .  none   c cage   i ice   s stone   m machine
+//   S stone of two hits   h chocolate of two layers   r red coloured ice
 #include <functional>
 #include <set>
 #include <string>
@@ -24,12 +25,14 @@
 class CycleFixture : public BoardTest {
 public:
     struct Picture {
-        std::vector<std::string> pieces;
-        std::vector<std::string> cells;
-        std::vector<std::string> locks;
+        // Every member has a default, so a picture can be given by its
+        // first rows alone.
+        std::vector<std::string> pieces{};
+        std::vector<std::string> cells{};
+        std::vector<std::string> locks{};
         std::string colours = "[0,1,2,3,4,5]";
         // Extra level keys (JSON text).
-        std::map<std::string, std::string> extra;
+        std::map<std::string, std::string> extra{};
     };
 
 protected:
@@ -72,6 +75,9 @@ protected:
             case 'i': return int(ObstructIce);
             case 's': return int(ObstructStone0);
             case 'm': return int(ObstructMachine6);
+            case 'S': return int(ObstructStone1);
+            case 'h': return int(ObstructChocolate1);
+            case 'r': return int(ObstructColorIce) * 10 + int(ColorRed);
             default: return 0;
             }
         };

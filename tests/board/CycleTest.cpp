@@ -1,6 +1,7 @@
 // The move cycle: the lock, the swap, the chain of timed steps, the points
 // of cascades and the settle check's state machine.
 #include "CycleFixture.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -104,6 +105,41 @@ TEST_F(CycleTest, BoardStaysLockedUntilEverythingHasLandedAndThePiecesAreReset) 
     EXPECT_TRUE(box->isTipsTimerRunning()) << "the idle hint timer runs again";
 }
 
+// The swap lines up three reds along the bottom row; the first stands under
+// an obstacle and is also next to the middle one. Such a cell takes one hit
+// for the move, as a caged treat does: the obstacle loses one layer and the
+// treat under it stays. Behind the holes, a move for afterwards.
+TEST_F(CycleTest, TreatUnderAnObstacleInALineTakesOneHitForTheMove) {
+    struct Case {
+        const char* name;
+        char lock;
+        ObstructType left;
+        std::vector<int> points;
+    } cases[] = {
+        {"cage", 'c', ObstructNone, {90, 10, 10}},
+        {"ice", 'i', ObstructNone, {10, 10}},
+        {"red coloured ice", 'r', ObstructChocolate0, {100, 10, 10}},
+        {"stone of two hits", 'S', ObstructStone0, {10, 10}},
+        {"chocolate of two layers", 'h', ObstructChocolate0, {60, 10, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bottom = std::string(1, c.lock) + "......";
+        ASSERT_TRUE(build({{"GPG.YGB", "YBY.GBY", "BRB.BYR", "RYR.RRG"},
+                           {"...#...", "...#...", "...#...", "...#..."},
+                           {".......", ".......", ".......", bottom}}));
+        Candy* underneath = piece(0, 0);
+        ASSERT_NE(underneath, nullptr);
+        ASSERT_TRUE(box->trySwap(at(1, 1), at(1, 0)));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(at(0, 0)->getObstructType(), c.left);
+        EXPECT_EQ(piece(0, 0), underneath) << "the treat under the obstacle stays";
+        EXPECT_EQ(pointsScored(), c.points);
+        EXPECT_EQ(picture()[3], "RYB.RRG") << "the other two reds are gone";
+        EXPECT_EQ(boardFault(), "");
+    }
+}
+
 TEST_F(CycleTest, MouseNextToAMatchIsRemovedAfterTheNeighboursWereHit) {
     // The swap clears the bottom row's three reds; the mouse sits above the
     // middle one.
@@ -167,6 +203,8 @@ struct EndCase {
     int praiseStopped;
 };
 
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
 class SettleStateTest : public CycleFixture, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(SettleStateTest, EndsWhereTheStateMachineLeads) {
@@ -203,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"LastMoveWithTargetsMet", GameStateLastMove, true, 0, 1, FailGeneral, GameStateOver, "complete", 0},
         EndCase{"SpecialFailKeepsItsReason", GameStateSpecialFail, false, 3, 1, FailTimeBomb, GameStateSpecialFail,
                 "failed 1", 0}),
-    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+    case_names::ByName());
 
 TEST_F(CycleTest, BombsLeftAtTheEndGoOffBeforeTheResult) {
     ASSERT_TRUE(build({{"RYB", "YBR", "RYB"}}));

@@ -2,6 +2,7 @@
 #include "MatchFixture.h"
 #include "board/HintTimer.h"
 #include "platform/Random.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ struct HintCase {
     std::vector<BombAt> bombs;
     Cells hint;  // empty: no move
 };
+
+void PrintTo(const HintCase& c, std::ostream* os) { *os << c.name; }
 
 class HintSearchTest : public MatchFixture, public ::testing::WithParamInterface<HintCase> {
 protected:
@@ -69,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         HintCase{"NoLinePossible", {"RGBY", "YBGR"}, {}, {}, {}},
         HintCase{"AMouseIsNeverSwapped", {"YBYB", "RRMR"}, {}, {}, {}},
         HintCase{"ACagedPieceIsNeverSwapped", {"YBYB", "RRGR"}, {"....", "...c"}, {}, {}}),
-    [](const ::testing::TestParamInfo<HintCase>& info) { return std::string(info.param.name); });
+    case_names::ByName());
 
 // Every neighbour swap of every board is tried with the board's own line
 // scan; the search must agree, and its hint must be a line one swap away.

@@ -12,6 +12,7 @@
 #include "board/LevelFile.h"
 #include "platform/FileUtils.h"
 #include "support/ScopedSearchPaths.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -175,12 +176,7 @@ TEST_P(SoundLevels, HaveNoFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, SoundLevels, ::testing::ValuesIn(kSound),
-                         [](const ::testing::TestParamInfo<SoundCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+                         case_names::ByName());
 
 struct BadCase {
     const char* name;
@@ -361,12 +357,7 @@ TEST_P(BadLevels, FaultNamesTheKey) {
                        << "\", got:" << joined(faults);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, BadLevels, ::testing::ValuesIn(kBad), [](const ::testing::TestParamInfo<BadCase>& info) {
-    std::string name = info.param.name;
-    for (char& c : name)
-        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Rules, BadLevels, ::testing::ValuesIn(kBad), case_names::ByName());
 
 TEST(LevelCheckerReport, ListsEveryFaultNotJustTheFirst) {
     Keys keys = soundLevel();

@@ -1,6 +1,7 @@
 // Finding lines: after a swap (only through the moved pieces) and across the
 // whole board after a cascade.
 #include "MatchFixture.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -13,6 +14,8 @@ struct SwapCase {
     int bombX, bombY;
     size_t cleared;
 };
+
+void PrintTo(const SwapCase& c, std::ostream* os) { *os << c.name; }
 
 class SwapMatchTest : public MatchFixture, public ::testing::WithParamInterface<SwapCase> {};
 
@@ -50,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                  BombBigXCross, 2, 1, 5},
         SwapCase{"ThreeAlongTheSwapHasNoBomb", {"RGRR", "YBGY"}, 0, 1, 1, 1, SwapMatched, BombNone, 0, 0, 3},
         SwapCase{"NoLineIsNoMatch", {"RGBY", "YBGR"}, 0, 1, 1, 1, SwapNoMatch, BombNone, 0, 0, 0}),
-    [](const ::testing::TestParamInfo<SwapCase>& info) { return std::string(info.param.name); });
+    case_names::ByName());
 
 TEST_F(MatchFixture, SwapTellsTheCustomersWhichKindWasTaken) {
     ASSERT_NE(buildPicture({"GGRGG", "RRYRR", "BYBYB"}), nullptr);

@@ -170,8 +170,9 @@ TEST_F(MyTileTest, ChocolateFourNeedsFiveHitsEachReportedAsLayerZero) {
     for (int hit = 0; hit < 5; ++hit) {
         tile->clear();
         EXPECT_EQ(tile->getObstructType(), expected[hit]) << "hit " << hit + 1;
-        if (hit == 3)
+        if (hit == 3) {
             EXPECT_EQ(tile->getObstruct()->getName(), "obstruct_chocoolate_0.png");
+        }
     }
     auto collected = eventsNamed("CollectionSumChanged");
     ASSERT_EQ(collected.size(), 5u);

@@ -1,6 +1,7 @@
 // Falling: straight falls, slides, air gaps, portals, exits and the lockstep
 // playback of the queued paths.
 #include "CycleFixture.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -14,9 +15,10 @@ protected:
     }
     void expectOnCentres() {
         for (const auto& tile : box->getContent())
-            if (tile->hasPiece())
+            if (tile->hasPiece()) {
                 EXPECT_EQ(tile->getCandy()->getPosition(), box->convertToPosition(tile->getX(), tile->getY()))
                     << "piece of (" << tile->getX() << "," << tile->getY() << ")";
+            }
     }
 };
 
@@ -36,6 +38,8 @@ struct AirCase {
     std::vector<std::string> after;
 };
 
+void PrintTo(const AirCase& c, std::ostream* os) { *os << c.name; }
+
 class AirGapTest : public RepairTest, public ::testing::WithParamInterface<AirCase> {};
 
 TEST_P(AirGapTest, PieceCrossesAnAirGapOnlyWhenThereIsRoomBelow) {
@@ -53,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {"R", ".", "G", "Y", "B"}},
                       AirCase{"TwoAirCells", {{"R", ".", ".", ".", "B"}, {".", "~", "~", ".", "."}},
                               {".", ".", ".", "R", "B"}}),
-    [](const ::testing::TestParamInfo<AirCase>& info) { return std::string(info.param.name); });
+    case_names::ByName());
 
 TEST_F(RepairTest, PortalPassTakesOneStepAndLandsOnTheExit) {
     ASSERT_TRUE(build({{"R.", "Y.", "B."}, {"I#", ".#", ".O"}}));

@@ -4,6 +4,7 @@
 #include "MatchFixture.h"
 #include "platform/Director.h"
 #include "platform/Random.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -126,7 +127,8 @@ TEST_P(StuckBoardShuffle, MovesOnlyPlainTreatsAndEndsPlayable) {
     EXPECT_EQ(swirl(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, StuckBoardShuffle, ::testing::Values(1u, 2u, 3u, 4u, 5u));
+INSTANTIATE_TEST_SUITE_P(Seeds, StuckBoardShuffle, ::testing::Values(1u, 2u, 3u, 4u, 5u),
+                         [](const ::testing::TestParamInfo<unsigned>& info) { return "seed" + std::to_string(info.param); });
 
 TEST_F(ShuffleTest, PiecesGatherInTheSwirlBeforeTheyAreDealtOut) {
     ASSERT_NE(build(kStuckBoard), nullptr);
@@ -147,6 +149,8 @@ struct UnplayableCase {
     const char* name;
     std::vector<std::string> rows;
 };
+
+void PrintTo(const UnplayableCase& c, std::ostream* os) { *os << c.name; }
 
 class UnplayableBoard : public ShuffleTest, public ::testing::WithParamInterface<UnplayableCase> {};
 
@@ -171,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UnplayableCase{"EveryColourOnce", {"RYB", "GPK"}},
                       // Only two movable treats share a colour; the rest never move.
                       UnplayableCase{"TwoTreatsOfOneColour", {"RRMA", "AMYB"}}),
-    [](const ::testing::TestParamInfo<UnplayableCase>& info) { return std::string(info.param.name); });
+    case_names::ByName());
 
 TEST_F(ShuffleTest, DealingOutGivesUpWhenNoArrangementWorks) {
     ASSERT_NE(build({"RYB", "GPK"}), nullptr);

@@ -187,10 +187,11 @@ TEST_F(StallSoakTest, TenThousandRandomSwapsAlwaysSettleWithEveryPieceAccountedF
                 const bool bombs = a->hasPiece() && b->hasPiece() && a->getCandy()->getBombType() != BombNone &&
                                    b->getCandy()->getBombType() != BombNone;
                 accepted = box->trySwap(a, b);
-                if (accepted && bombs)
+                if (accepted && bombs) {
                     ++bombMoves;
-                else if (!accepted)
+                } else if (!accepted) {
                     ASSERT_FALSE(box->getIsLocked()) << board.name << ": a refused swap left the board locked";
+                }
             }
             if (!accepted)
                 break;

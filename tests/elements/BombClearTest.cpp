@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/MatchFixture.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -21,9 +22,12 @@ std::vector<std::string> noLines(int w, int h) {
 }
 
 struct PatternCase {
+    const char* name;
     BombType bomb;
     int cleared;  // cells emptied by the bomb at the centre of a 7 x 7 board
 };
+
+void PrintTo(const PatternCase& c, std::ostream* os) { *os << c.name; }
 
 class BombPatternTest : public MatchFixture, public ::testing::WithParamInterface<PatternCase> {};
 
@@ -39,11 +43,15 @@ TEST_P(BombPatternTest, ClearsItsShapeAndRecordsEveryCellOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BombPatternTest,
-                         ::testing::Values(PatternCase{BombHorn, 7}, PatternCase{BombVert, 7},
-                                           PatternCase{BombRect, 13}, PatternCase{BombBigRect, 25},
-                                           PatternCase{BombCross, 13}, PatternCase{BombBigCross, 33},
-                                           PatternCase{BombBigXCross, 13}, PatternCase{BombDoubleCross, 25},
-                                           PatternCase{BombSuperXCross, 33}));
+                         ::testing::Values(PatternCase{"Horn", BombHorn, 7}, PatternCase{"Vert", BombVert, 7},
+                                           PatternCase{"Rect", BombRect, 13},
+                                           PatternCase{"BigRect", BombBigRect, 25},
+                                           PatternCase{"Cross", BombCross, 13},
+                                           PatternCase{"BigCross", BombBigCross, 33},
+                                           PatternCase{"BigXCross", BombBigXCross, 13},
+                                           PatternCase{"DoubleCross", BombDoubleCross, 25},
+                                           PatternCase{"SuperXCross", BombSuperXCross, 33}),
+                         case_names::ByName());
 
 TEST_F(MatchFixture, RectInACornerClearsTheSixCellsOnTheBoard) {
     ASSERT_NE(buildPicture(noLines(5, 5)), nullptr);

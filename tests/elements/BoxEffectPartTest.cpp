@@ -8,6 +8,7 @@
 #include "elements/Person.h"
 #include "platform/LayerColor.h"
 #include "platform/ParticleSystem.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -151,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"gap on the right", {"1111", "1111", "1111", "1111", "111A", "1111", "1111"}, ComePulled,
                   BoxEffectPart::ComeSideRight},
         ShapeCase{"holes on both sides", {"1111", "1111", "1110", "A111", "1111", "1111", "1111"}, ComeSlide,
-                  BoxEffectPart::ComeSideNone}));
+                  BoxEffectPart::ComeSideNone}),
+    case_names::ByName());
 
 TEST_F(BoxEffectPartTest, SlidingEntryBringsBoardAndDecorationsInWithAPullBackAndAnOvershoot) {
     // Holes on both sides, and an exit cell whose marker moves with the board.
@@ -271,7 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
         PullCase{"hole on the left", {"1111", "1111", "0111", "1111", "1111", "1111", "1E11"},
                  BoxEffectPart::ComeSideLeft},
         PullCase{"gap on the right", {"1111", "1111", "1111", "1111", "111A", "1111", "1E11"},
-                 BoxEffectPart::ComeSideRight}));
+                 BoxEffectPart::ComeSideRight}),
+    case_names::ByName());
 
 // --- crush time ------------------------------------------------------------------
 

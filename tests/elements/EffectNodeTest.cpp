@@ -4,6 +4,7 @@
 #include "elements/BoxEffectPart.h"
 #include "elements/EffectNode.h"
 #include "platform/ParticleSystem.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -60,11 +61,12 @@ TEST_F(EffectNodeTest, StartsItsSparkle) {
 }
 
 struct LifeCase {
+    const char* name;
     BombType type;
     int lastStepOnStage;  // the node is gone one step later
 };
 
-void PrintTo(const LifeCase& c, std::ostream* os) { *os << "bomb type " << int(c.type); }
+void PrintTo(const LifeCase& c, std::ostream* os) { *os << c.name; }
 
 class EffectNodeLifeTest : public EffectNodeTest, public ::testing::WithParamInterface<LifeCase> {};
 
@@ -80,8 +82,10 @@ TEST_P(EffectNodeLifeTest, RemovesItselfWhenDone) {
 // Line bombs: 15 growing steps, 5 thinning steps, removed on the next.
 // Any other beam goes on the step after it has grown.
 INSTANTIATE_TEST_SUITE_P(Types, EffectNodeLifeTest,
-                         ::testing::Values(LifeCase{BombHorn, 20}, LifeCase{BombVert, 20}, LifeCase{BombRect, 15},
-                                           LifeCase{BombBigXCross, 15}, LifeCase{BombCross, 15}));
+                         ::testing::Values(LifeCase{"Horn", BombHorn, 20}, LifeCase{"Vert", BombVert, 20},
+                                           LifeCase{"Rect", BombRect, 15}, LifeCase{"BigXCross", BombBigXCross, 15},
+                                           LifeCase{"Cross", BombCross, 15}),
+                         case_names::ByName());
 
 TEST_F(EffectNodeTest, LineEffectsPutOneTurnedBeamPerEntryAboveTheBoard) {
     const engine::Vec2 point(300, 400);

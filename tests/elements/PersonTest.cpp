@@ -5,6 +5,7 @@
 #include "ShopFixture.h"
 #include "platform/ArmatureDataManager.h"
 #include "platform/render/PngWriter.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -159,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(Slots, PhotoFaceTest,
                          ::testing::Values(PhotoCase{"no photo", false, true, true, false, 0},
                                            PhotoCase{"photo", true, true, true, true, 0},
                                            PhotoCase{"photo file missing", true, false, false, false, 1},
-                                           PhotoCase{"photo file unreadable", true, true, false, false, 1}));
+                                           PhotoCase{"photo file unreadable", true, true, false, false, 1}),
+                         case_names::ByName());
 
 TEST_F(PersonTest, TheCooksPhotoKeepsHisHatAndTheEmptySlotHidesTheMouth) {
     Person* cook = standing();

@@ -11,6 +11,7 @@
 #include "platform/MenuItemToggle.h"
 #include "platform/RecordingAudioBackend.h"
 #include "platform/Sprite.h"
+#include "support/CaseNames.h"
 
 using namespace engine;
 
@@ -67,6 +68,8 @@ struct LivesCase {
     const char* message;
 };
 
+void PrintTo(const LivesCase& c, std::ostream* os) { *os << c.name; }
+
 class LivesDialogTest : public MapTest, public ::testing::WithParamInterface<LivesCase> {};
 
 TEST_P(LivesDialogTest, SpendsOnlyWhatItGives) {
@@ -109,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LivesCase{"RefillWhenFull", 500, 0, "refill", 500, 5, 5, false, BuyLife::kLivesFullMessage},
                       LivesCase{"RefillWithoutCoins", 99, 3, "refill", 99, 2, 5, false, ""},
                       LivesCase{"Close", 2000, 1, "close", 2000, 4, 5, true, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::ByName());
 
 TEST_F(MapTest, DailyBonusPaysOncePerDay) {
     MapScene* map = enterMap();

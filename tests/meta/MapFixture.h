@@ -8,9 +8,12 @@
 #include "meta/MapScene.h"
 #include "meta/TextureHelper.h"
 #include "platform/Director.h"
+#include "platform/MenuItemSprite.h"
+#include "platform/Sprite.h"
 #include "platform/MessageBox.h"
 #include "platform/Node.h"
 #include "platform/Scene.h"
+#include "play/LevelGoalLayer.h"
 
 class MapTest : public MetaTest {
 protected:
@@ -22,8 +25,9 @@ protected:
         TextureHelper::addAllSpriteFrames();
         // A stand-in play scene: an empty scene is all the map needs to see
         // that a level started.
-        LevelLauncher::setPlaySceneFactory([this] {
+        LevelLauncher::setPlaySceneFactory([this](const LevelLauncher::Boosters& boosters) {
             ++playScenesBuilt;
+            lastBoosters = boosters;
             return engine::Scene::create();
         });
     }
@@ -58,5 +62,15 @@ protected:
         host().advance(wait);
     }
 
+    // A level button tapped, its goal dialog given time to slide in, and its
+    // Start tapped.
+    void startFromMap(MapScene* map, unsigned level) {
+        tapNode(map->getLevelButton(level), 0.6);
+        auto* goal = dynamic_cast<LevelGoalLayer*>(dialog(LevelGoalLayer::kTag));
+        ASSERT_NE(goal, nullptr) << "the level's button opened no goal dialog";
+        tapNode(goal->getStartButton(), 0.1);
+    }
+
     int playScenesBuilt = 0;
+    LevelLauncher::Boosters lastBoosters{};
 };

@@ -9,6 +9,7 @@
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
 #include "support/ScopedSearchPaths.h"
+#include "support/CaseNames.h"
 
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,8 @@ struct ReturnCase {
     int starsAfter;
 };
 
+void PrintTo(const ReturnCase& c, std::ostream* os) { *os << c.name; }
+
 class MapReturnTest : public MapTest, public ::testing::WithParamInterface<ReturnCase> {};
 
 TEST_P(MapReturnTest, AwardsStarsAndOpensOnlyWhatTheLevelEarned) {
@@ -45,8 +48,8 @@ TEST_P(MapReturnTest, AwardsStarsAndOpensOnlyWhatTheLevelEarned) {
     data()->setCurLevelState(c.before);
     MapScene* map = enterMap();
     ASSERT_NE(map, nullptr);
-    tapNode(map->getLevelButton(c.level), 0.1);
-    ASSERT_EQ(playScenesBuilt, 1) << "the level's button did not start it";
+    startFromMap(map, c.level);
+    ASSERT_EQ(playScenesBuilt, 1) << "the goal dialog's Start did not start it";
     EXPECT_EQ(data()->getLifeCount(), 4) << "starting a level spends one life";
     host().advance(1.2);
 
@@ -73,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReturnCase{"ReplayAwardsBetterStarsOnly", 10, 4, LevelStatePassed, LevelStatePerfect, 10, 3},
                       ReturnCase{"FailedLevelOpensNothing", 7, 7, LevelStateOpen, LevelStateOpen, 7, 0},
                       ReturnCase{"ReplayWithoutBetterStars", 10, 4, LevelStateGood, LevelStateGood, 10, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::ByName());
 
 TEST_F(MapTest, NoLivesAsksForAnInterstitialFromLevelElevenOn) {
     for (unsigned farthest : {10u, 11u}) {
@@ -144,10 +147,15 @@ TEST_F(MapTest, WithoutAPlaySceneATapStaysOnTheMapAndCostsNothing) {
     LevelLauncher::setPlaySceneFactory(nullptr);
     MapScene* map = enterMap();
     Log::clear();
-    tapNode(map->getLevelButton(1), 1.5);
+    startFromMap(map, 1);
+    host().advance(1.5);
     EXPECT_EQ(this->map(), map);
     EXPECT_EQ(data()->getLifeCount(), 5);
     EXPECT_TRUE(Log::contains("no play scene is registered"));
+    // The goal dialog comes back, so the player can close it or try again.
+    auto* goal = dynamic_cast<LevelGoalLayer*>(dialog(LevelGoalLayer::kTag));
+    ASSERT_NE(goal, nullptr);
+    EXPECT_NEAR(goal->getLayerBG()->getPositionX(), 384, 1);
 }
 
 TEST_F(MapTest, ShortOrMissingLayoutLeavesLevelsWithoutButtons) {

@@ -14,6 +14,7 @@
 
 #include <string>
 #include <vector>
+#include "support/CaseNames.h"
 
 using namespace engine;
 using actiontest::ActionFixture;
@@ -37,6 +38,8 @@ const Cutting kCuttings[] = {
     {"one step", 1.0f, 1}, {"ten steps", 1.0f, 10}, {"sixty per second", 1.0f, 60}, {"overshoot", 1.2f, 3},
     {"short float sum", 1.0f, 25},
 };
+
+void PrintTo(const Cutting& c, std::ostream* os) { *os << c.name; }
 
 } // namespace
 
@@ -158,12 +161,7 @@ TEST_P(SequenceCuttingTest, RepeatForeverCarriesTheRemainderIntoTheNextLoop)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuttings, SequenceCuttingTest, ::testing::ValuesIn(kCuttings),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 if (c == ' ') c = '_';
-                             return name;
-                         });
+                         case_names::ByName());
 
 TEST_F(ActionFixture, SequenceRunsEveryInstantPartReachedInOneStepInOrder)
 {

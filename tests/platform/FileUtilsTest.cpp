@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
+#include <pwd.h>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -226,6 +229,20 @@ TEST_F(FileUtilsTest, DefaultWritablePathFollowsXdgThenHome) {
 
     if (hadXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
     ::setenv("HOME", savedHome.c_str(), 1);
+}
+
+// Whatever a test forgets to set, the writable folder it falls back on is a
+// scratch one and never the user's own.
+TEST(TestProgramFolders, DefaultWritableFolderIsAScratchFolderOutsideTheUsersHome) {
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    const std::string home = user->pw_dir;
+    if (home.size() <= 1) GTEST_SKIP() << "this user has no home folder of its own";
+    FileUtils::destroyInstance();
+    const std::string path = FileUtils::getInstance()->getWritablePath();
+    FileUtils::destroyInstance();
+    EXPECT_NE(path.rfind(home + "/", 0), 0u) << path;
+    EXPECT_EQ(path.rfind(std::filesystem::temp_directory_path().string(), 0), 0u) << path;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -203,16 +204,19 @@ std::string readText(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Checks the file against the last round the writer reported as flushed.
-// Returns the round the file holds.
-int expectConsistentSave(const std::string& path, int reported) {
+// Checks the file against the last round a writer reported as flushed and
+// the round the file held at the previous check. Returns the round it holds.
+int expectConsistentSave(const std::string& path, int reported, int held) {
     UserDefault store(path);
     ItemBalanceStore balances(path);
     const int round = store.getIntegerForKey("round", 0);
     // The report comes after the round's last write, so the file holds that
-    // round, or the next one if the kill came after its flush.
-    EXPECT_GE(round, reported);
-    EXPECT_LE(round, reported + 1);
+    // round, or the next one if the kill came after its flush. A writer
+    // killed before reporting may still have left a round on disk; the next
+    // one goes on from there, so that round counts as written too.
+    const int written = std::max(reported, held);
+    EXPECT_GE(round, written);
+    EXPECT_LE(round, written + 1);
     if (round == 0) {
         // Killed before its first flush: nothing of the round may be there.
         for (const char* key : {"round", "triple", "curLevel", "lastTime", "padding"}) EXPECT_FALSE(store.hasKey(key));
@@ -256,6 +260,7 @@ TEST(SaveCrashTest, KilledWriterNeverLosesAFlushedRound) {
     std::mt19937 random(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
     int reported = 0;
+    int held = 0;
     int killedMidStartup = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         WriterProcess writer(path, childLog);
@@ -276,10 +281,12 @@ TEST(SaveCrashTest, KilledWriterNeverLosesAFlushedRound) {
         if (writer.lastReported() >= 0) reported = writer.lastReported();
 
         ASSERT_EQ(integrityOf(path), "ok") << "after kill " << kill;
-        const int round = expectConsistentSave(path, reported);
+        const int round = expectConsistentSave(path, reported, held);
         if (::testing::Test::HasFailure()) {
-            FAIL() << "after kill " << kill << ", reported " << reported << ", file holds " << round;
+            FAIL() << "after kill " << kill << ", reported " << reported << ", held " << held << ", file holds "
+                   << round;
         }
+        held = round;
     }
     for (const auto& entry : fs::directory_iterator(dir.path())) {
         EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();

@@ -220,9 +220,9 @@ TEST_F(UserDefaultTest, ANewWriteReplacesTheTypeToo) {
 
 TEST(UserDefaultSingleton, LivesInTheWritableFolderAndClosesWithTheOtherSingletons) {
     TempDir dir{"save-store-test"};
-    auto* files = engine::FileUtils::getInstance();
-    const std::string previous = files->getWritablePath();
-    files->setWritablePath(dir.path());
+    // Asking for the writable folder before setting it would make the
+    // default one in the user's home: set it first.
+    engine::FileUtils::getInstance()->setWritablePath(dir.path());
 
     UserDefault::getInstance()->setIntegerForKey("curLevel", 12);
     UserDefault::getInstance()->flush();
@@ -250,7 +250,8 @@ TEST(UserDefaultSingleton, LivesInTheWritableFolderAndClosesWithTheOtherSingleto
 
     UserDefault::destroyInstance();
     ItemBalanceStore::destroyInstance();
-    engine::FileUtils::getInstance()->setWritablePath(previous);
+    // The folder goes with this test; the next user starts from the defaults.
+    engine::FileUtils::destroyInstance();
 }
 
 // --- save files that cannot be used ---------------------------------------

@@ -97,7 +97,7 @@ TEST_F(PlayTest, ACustomersOrderCountsAndItsBubbleGoesWhenServed) {
                                                        {"kind":1,"type":4,"num":1,"order":2}])"}})),
               nullptr);
     ASSERT_EQ(play->getCustomers().size(), 2u);
-    Sprite* bubble = play->getCustomers()[0]->getBubble();
+    Sprite* bubble = play->getCustomers()[0]->getFoodBoard();
     EXPECT_EQ(bubble->getTag(), PlayScene::kBubbleTagBase + 1);
     Sprite* food = PlayScene::getTargetSprite(bubble, KindTreat, 3);
     ASSERT_NE(food, nullptr);
@@ -114,7 +114,6 @@ TEST_F(PlayTest, ACustomersOrderCountsAndItsBubbleGoesWhenServed) {
     // The next settle check serves the next customer.
     play->checkOrderComplete();
     EXPECT_EQ(DataManager::getInstance()->getCurOrder(), 2);
-    EXPECT_TRUE(play->getCustomers()[1]->isVisible());
     postCollection(KindTreat, 4);
     EXPECT_EQ(DataManager::getInstance()->getLevelGatherNum(2, KindTreat, 4), 1);
 }

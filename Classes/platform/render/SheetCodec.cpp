@@ -28,6 +28,7 @@ uint32_t mx(uint32_t sum, uint32_t y, uint32_t z, size_t p, uint32_t e, const Sh
     return (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (key.parts[(p & 3) ^ e] ^ z));
 }
 
+#ifdef MATCH3_TEXTURE_KEY
 // Parses the "a,b,c,d" text of the build setting; numbers may be decimal or 0x hex.
 bool parseKeyText(const char* text, SheetKey& key) {
     const char* p = text;
@@ -49,6 +50,7 @@ bool parseKeyText(const char* text, SheetKey& key) {
 // Variadic, because the setting itself holds commas.
 #define MATCH3_STRINGIFY2(...) #__VA_ARGS__
 #define MATCH3_STRINGIFY(...) MATCH3_STRINGIFY2(__VA_ARGS__)
+#endif
 
 } // namespace
 

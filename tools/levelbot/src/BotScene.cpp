@@ -25,12 +25,12 @@ BotScene::~BotScene() {
         NotificationCenter::getInstance()->removeAllObservers(this);
 }
 
-void BotScene::startLevel(const ValueMap& level, float timeLimit) {
+void BotScene::startLevel(const ValueMap& level, float timeOverride) {
     LevelTargets::startLevelRecord(level);
 
     _timed = isTimedMode(LevelFile::gameMode(level));
     _movesLeft = LevelFile::limit(level);
-    _timeLeft = _timed ? timeLimit : 0;
+    _timeLeft = !_timed ? 0 : timeOverride > 0 ? timeOverride : float(_movesLeft);
     _movesMade = 0;
     _cascades = 0;
     _awaitingPraise = false;
@@ -105,17 +105,22 @@ void BotScene::showLevelFailed(FailType reason) {
 }
 
 void BotScene::onClockTick() {
-    if (_timeLeft <= 0)
-        return;
-    _timeLeft -= 1;
+    if (_timeLeft > 0)
+        _timeLeft -= 1;
     if (_timeLeft > 0)
         return;
-    unschedule(kClockKey);
-    if (!_box)
+    if (!_box) {
+        unschedule(kClockKey);
         return;
+    }
     if (_box->getGameState() == GameStatePlaying)
         _box->setGameState(GameStateLastMove);
-    if (!_box->getIsLocked()) {
+    // Time that runs out during a move ends the level once the move has
+    // settled: the clock keeps ticking until the board is free.
+    if (_box->getIsLocked() || !_box->isIdle())
+        return;
+    unschedule(kClockKey);
+    if (_box->getGameState() == GameStateLastMove) {
         _box->stopTipsTimer();
         _box->haveMore();
     }

@@ -30,8 +30,9 @@ public:
     // Fills the level record for a fresh play of the level, as the play
     // scene does when it is built: targets (capped at what the level
     // places), empty gathered counts, star thresholds, score 0, the first
-    // customer's order. `timeLimit` is the clock of the timed modes.
-    void startLevel(const engine::ValueMap& level, float timeLimit);
+    // customer's order. A timed level's clock is its "Limit" in seconds;
+    // `timeOverride` above 0 replaces it.
+    void startLevel(const engine::ValueMap& level, float timeOverride = 0);
     // The board being played; the screen marks its targets complete.
     void attachBox(Box* box);
     Box* getBox() const { return _box; }

@@ -8,7 +8,10 @@
 #include <ostream>
 #include <sstream>
 
+#include "CurvePlot.h"
+#include "DifficultyCurve.h"
 #include "LevelStats.h"
+#include "PlayPool.h"
 #include "board/LevelChecker.h"
 #include "board/LevelFile.h"
 #include "headless/HeadlessHost.h"
@@ -125,6 +128,54 @@ const char* outcomeName(const PlayResult& result) {
     }
 }
 
+// One level of a run as the report shows it: its figures, or why it cannot
+// be played at all.
+struct ReportEntry {
+    LevelStats stats;
+    std::vector<std::string> faults;
+    // Per-play lines for --verbose, by play index, until the level is printed.
+    std::vector<std::string> playLines;
+    bool printed = false;
+};
+
+void printEntry(ReportEntry& entry, bool verbose, std::ostream& out) {
+    if (!entry.faults.empty()) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%-14s ", entry.stats.name().c_str());
+        for (size_t i = 0; i < entry.faults.size(); ++i)
+            out << (i ? std::string(15, ' ') : std::string(name)) << "invalid: " << entry.faults[i] << "\n";
+    } else {
+        if (verbose)
+            for (const std::string& line : entry.playLines)
+                out << line << "\n";
+        entry.stats.writeLine(out);
+    }
+    entry.playLines.clear();
+    entry.playLines.shrink_to_fit();
+    entry.printed = true;
+}
+
+std::string playLine(const std::string& level, uint32_t seed, const PlayResult& result) {
+    char line[256];
+    std::snprintf(line, sizeof line, "  %s seed %u: %s after %d moves, %d left, %d cascades, score %d, %.1f s%s%s",
+                  level.c_str(), seed, outcomeName(result), result.movesMade, result.movesLeft, result.cascades,
+                  result.score, result.gameSeconds, result.note.empty() ? "" : " - ", result.note.c_str());
+    return line;
+}
+
+bool writeCsv(const std::vector<LevelStats>& levels, const std::string& path, std::string& error) {
+    std::ofstream file(path, std::ios::binary);
+    LevelStats::writeCsvHeader(file);
+    for (const LevelStats& level : levels)
+        level.writeCsvRow(file);
+    file.close();
+    if (!file) {
+        error = "cannot write the CSV file " + path;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 unsigned LevelBotCommand::levelNumberOfFile(const std::string& path) {
@@ -143,8 +194,12 @@ void LevelBotCommand::writeUsage(std::ostream& out) {
            "  --plays N        plays per level (20)\n"
            "  --seed S         seed of the first play; play i uses S + i (1)\n"
            "  --step SEC       game seconds per frame (0.05)\n"
-           "  --time SEC       the clock of timed levels (60)\n"
+           "  --time SEC       the clock of timed levels instead of their \"Limit\" seconds\n"
            "  --think SEC      on timed levels, the time taken to find each move (1)\n"
+           "  --settle SEC     game time a move may take to settle before a play is given up (120)\n"
+           "  --jobs N         plays run on N processes (the machine's processors)\n"
+           "  --csv FILE       one row of figures per level\n"
+           "  --plot FILE      the difficulty curve as a PNG picture\n"
            "  --validate       check the level files and report every fault\n"
            "  --resources DIR  resource root (default: the build's resources)\n"
            "  --verbose        one line per play, and the game's log\n";
@@ -178,6 +233,17 @@ bool LevelBotCommand::parse(const std::vector<std::string>& args, LevelBotOption
                 return false;
             }
             options.plays = int(number);
+        } else if (arg == "--jobs") {
+            if (!value(text))
+                return false;
+            if (!parseNumber(text, number) || number < 1) {
+                error = "--jobs needs a positive number";
+                return false;
+            }
+            options.jobs = int(number);
+        } else if (arg == "--csv" || arg == "--plot") {
+            if (!value(arg == "--csv" ? options.csv : options.plot))
+                return false;
         } else if (arg == "--seed") {
             if (!value(text))
                 return false;
@@ -186,7 +252,7 @@ bool LevelBotCommand::parse(const std::vector<std::string>& args, LevelBotOption
                 return false;
             }
             options.seed = uint32_t(number);
-        } else if (arg == "--step" || arg == "--time" || arg == "--think") {
+        } else if (arg == "--step" || arg == "--time" || arg == "--think" || arg == "--settle") {
             if (!value(text))
                 return false;
             if (!parseSeconds(text, seconds)) {
@@ -196,7 +262,9 @@ bool LevelBotCommand::parse(const std::vector<std::string>& args, LevelBotOption
             if (arg == "--step")
                 options.play.step = seconds;
             else if (arg == "--time")
-                options.play.timeLimit = float(seconds);
+                options.play.timeOverride = float(seconds);
+            else if (arg == "--settle")
+                options.play.settleLimit = seconds;
             else
                 options.play.thinkSeconds = seconds;
         } else if (arg == "--resources") {
@@ -263,40 +331,104 @@ int LevelBotCommand::run(const std::vector<std::string>& args, std::ostream& out
         return faulty ? 1 : 0;
     }
 
+    return play(options, host, out, err);
+}
+
+int LevelBotCommand::play(const LevelBotOptions& options, HeadlessHost& host, std::ostream& out, std::ostream& err) {
     const std::vector<unsigned> numbers = stageFiles(options.levels, host, err);
-    const auto started = std::chrono::steady_clock::now();
-    int plays = 0;
-    bool unplayable = false;
-    LevelStats::writeHeader(out);
+    bool faulty = false;
+
+    // Every level is read and checked before any play: a level the reader
+    // refuses, or one the board cannot play as designed, is reported with
+    // its faults instead of being measured.
+    std::vector<ReportEntry> entries;
+    std::vector<size_t> played;
     for (size_t i = 0; i < options.levels.size(); ++i) {
-        LevelStats stats(options.levels[i].name);
-        for (int play = 0; play < options.plays; ++play) {
-            const uint32_t seed = options.seed + uint32_t(play);
-            const PlayResult result = LevelPlay::play(host, numbers[i], seed, options.play);
-            stats.add(result);
-            ++plays;
-            if (options.verbose) {
-                char line[256];
-                std::snprintf(line, sizeof line,
-                              "  %s seed %u: %s after %d moves, %d left, %d cascades, score %d, %.1f s%s%s",
-                              options.levels[i].name.c_str(), seed, outcomeName(result), result.movesMade,
-                              result.movesLeft, result.cascades, result.score, result.gameSeconds,
-                              result.note.empty() ? "" : " - ", result.note.c_str());
-                out << line << "\n";
-            }
-            // A level that cannot even start will not start on the next seed either.
-            if (play == 0 && result.outcome == PlayStuck && result.movesMade == 0) {
-                unplayable = true;
-                break;
-            }
+        const LevelSource& source = options.levels[i];
+        const LevelLoad load = source.path.empty() ? LevelFile::load(source.number) : LevelFile::loadFile(source.path);
+        ReportEntry entry;
+        if (!load.ok()) {
+            entry.stats = LevelStats(source.name, source.number);
+            entry.faults.push_back(load.error);
+        } else {
+            entry.stats = LevelStats(source.name, source.number, LevelFile::gameMode(*load.config),
+                                     LevelFile::limit(*load.config));
+            entry.faults = LevelChecker::check(*load.config, source.number);
         }
-        stats.writeLine(out);
+        if (entry.faults.empty())
+            played.push_back(i);
+        else
+            faulty = true;
+        entries.push_back(std::move(entry));
     }
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    char summary[160];
-    std::snprintf(summary, sizeof summary, "%d plays in %.2f s (%.1f plays/s)\n", plays, wall,
-                  wall > 0 ? plays / wall : 0.0);
+
+    const int jobs = options.jobs > 0 ? options.jobs : PlayPool::defaultJobs();
+    const size_t plays = size_t(options.plays);
+    size_t nextToPrint = 0;
+    auto printReady = [&] {
+        while (nextToPrint < entries.size()) {
+            ReportEntry& entry = entries[nextToPrint];
+            if (entry.faults.empty() && entry.stats.plays() < options.plays)
+                break;
+            printEntry(entry, options.verbose, out);
+            ++nextToPrint;
+        }
+        out.flush();
+    };
+    auto playTask = [&](size_t task) {
+        const size_t level = played[task / plays];
+        return LevelPlay::play(host, numbers[level], options.seed + uint32_t(task % plays), options.play);
+    };
+    auto taskDone = [&](size_t task, const PlayResult& result) {
+        ReportEntry& entry = entries[played[task / plays]];
+        const int play = int(task % plays);
+        if (options.verbose) {
+            entry.playLines.resize(plays);
+            entry.playLines[size_t(play)] = playLine(entry.stats.name(), options.seed + uint32_t(play), result);
+        }
+        entry.stats.add(result, play);
+        printReady();
+    };
+
+    LevelStats::writeHeader(out);
+    const auto started = std::chrono::steady_clock::now();
+    std::string error;
+    const bool complete = PlayPool::run(played.size() * plays, jobs, playTask, taskDone, error);
+    printReady();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (!complete) {
+        err << "levelbot: " << error << "\n";
+        faulty = true;
+    }
+
+    std::vector<LevelStats> figures;
+    for (const ReportEntry& entry : entries) {
+        if (entry.faults.empty())
+            figures.push_back(entry.stats);
+        faulty = faulty || entry.stats.neverStarted();
+    }
+    std::vector<std::string> curve;
+    DifficultyCurve::summarize(figures, curve);
+    if (!curve.empty())
+        out << "difficulty curve:\n";
+    for (const std::string& line : curve)
+        out << line << "\n";
+
+    const size_t total = played.size() * plays;
+    const int processes = int(std::min<size_t>(size_t(jobs), std::max<size_t>(1, total)));
+    char summary[200];
+    std::snprintf(summary, sizeof summary, "%zu plays in %.2f s on %d process(es) (%.1f plays/s, %.1f per process)\n",
+                  total, wall, processes, wall > 0 ? double(total) / wall : 0.0,
+                  wall > 0 ? double(total) / wall / processes : 0.0);
     out << summary;
-    return unplayable ? 1 : 0;
+
+    if (!options.csv.empty() && !writeCsv(figures, options.csv, error)) {
+        err << "levelbot: " << error << "\n";
+        faulty = true;
+    }
+    if (!options.plot.empty() && !CurvePlot::write(figures, options.plot, error)) {
+        err << "levelbot: " << error << "\n";
+        faulty = true;
+    }
+    return faulty ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 #include "LevelPlay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "BoardView.h"
@@ -12,6 +13,7 @@
 #include "headless/HeadlessHost.h"
 #include "meta/DataManager.h"
 #include "platform/Random.h"
+#include "platform/RecordingAudioBackend.h"
 
 using namespace engine;
 
@@ -50,9 +52,13 @@ PlayResult LevelPlay::play(HeadlessHost& host, unsigned level, uint32_t seed, co
 
     Random::seed(seed);
     MovePicker picker(seed);
+    // The recording sound backend writes down every effect; nobody reads
+    // them here, and kept over thousands of plays they would be most of
+    // the bot's memory.
+    host.audio().clear();
     host.setStep(options.step);
     BotScene* scene = BotScene::create();
-    scene->startLevel(*config, options.timeLimit);
+    scene->startLevel(*config, options.timeOverride);
     host.runScene(scene);
     // A scene replacing another takes its place at the end of a frame.
     if (host.runningScene() != scene)
@@ -115,6 +121,9 @@ PlayResult LevelPlay::play(HeadlessHost& host, unsigned level, uint32_t seed, co
     result.movesLeft = result.outcome == PlayWon ? std::max(0, scene->getMovesLeftAtTarget()) : 0;
     result.cascades = scene->getCascades();
     result.score = int(data->getCurLevelScore());
-    result.gameSeconds = host.elapsed() - started;
+    // Rounded to the millisecond: the host's clock has run for however many
+    // plays came before in this process, and the last bits of the
+    // difference would otherwise depend on that.
+    result.gameSeconds = std::round((host.elapsed() - started) * 1000) / 1000;
     return result;
 }

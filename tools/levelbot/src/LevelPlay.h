@@ -15,8 +15,9 @@ struct PlayOptions {
     double step = 0.05;
     // Game seconds the bot waits for the board to settle after a move.
     double settleLimit = 120;
-    // The clock of the timed modes, which the level file does not give.
-    float timeLimit = 60;
+    // Above 0: the clock of the timed modes instead of the level's "Limit"
+    // seconds.
+    float timeOverride = 0;
     // On a timed level the clock runs while a player looks for a move; the
     // bot waits this long before each swap so the clock means something.
     double thinkSeconds = 1.0;
