@@ -316,21 +316,9 @@ void DesktopHost::tickAndPresent(double dt) {
     // A screenshot reads the frame being drawn, so it needs one.
     if (!_redraw && !scriptedShot && !_screenshotPending && !director->isFrameDirty()) return;
 
-    // Looping looks (sparkles, a character breathing) move a little each
-    // frame; shown less often they still look alive and cost a fraction.
-    // Anything else that changes is drawn at once.
-    if (director->getRunningScene() != _shownScene) {
-        _shownScene = director->getRunningScene();
-        _lastInputAt = _runningSeconds;
-        // The scene before is gone: what only it showed need not stay in memory.
-        if (_shownScene && !dynamic_cast<TransitionFade*>(director->getRunningScene())) {
-            std::size_t given = TextureCache::getInstance()->unloadUnshownPixels();
-            if (given) logDebug("Desktop: %zu pictures no scene shows gave their pixels back", given);
-        }
-    }
-    bool resting = _runningSeconds - _lastInputAt > kRestAfterSeconds;
-    double ambientStep = resting ? kRestingAmbientStep : kAmbientStep;
-    bool ambientMayWait = _runningSeconds - _lastDrawnAt < ambientStep - 0.001;
+    noteShownScene();
+    // A screenshot shows every look as it is now.
+    bool ambientMayWait = !scriptedShot && !_screenshotPending && loopingLooksMayWait();
     bool drawn = _frame->drawFrame(_marks ? _marks->root() : nullptr, ambientMayWait);
     // A change held back is still to be drawn: the frame stays dirty.
     if (!_frame->isHoldingChange()) director->markFrameDrawn();
@@ -353,6 +341,27 @@ void DesktopHost::tickAndPresent(double dt) {
         _presenter->show(wholeWindow ? std::vector<PixelRect>{{0, 0, _pixelWidth, _pixelHeight}} : _frame->lastDrawnArea());
     else
         SDL_GL_SwapWindow(_window);
+}
+
+void DesktopHost::noteShownScene() {
+    Scene* running = Director::getInstance()->getRunningScene();
+    if (running == _shownScene) return;
+    _shownScene = running;
+    _lastInputAt = _runningSeconds;
+    // The scene before is gone: what only it showed need not stay in memory.
+    if (running && !dynamic_cast<TransitionFade*>(running)) {
+        std::size_t given = TextureCache::getInstance()->unloadUnshownPixels();
+        if (given) logDebug("Desktop: %zu pictures no scene shows gave their pixels back", given);
+    }
+}
+
+bool DesktopHost::loopingLooksMayWait() const {
+    // Looping looks (sparkles, a character breathing) move a little each
+    // frame; shown less often they still look alive and cost a fraction.
+    // Anything else that changes is drawn at once.
+    bool resting = _runningSeconds - _lastInputAt > kRestAfterSeconds;
+    double step = resting ? kRestingAmbientStep : kAmbientStep;
+    return _runningSeconds - _lastDrawnAt < step - 0.001;
 }
 
 void DesktopHost::takeScriptedScreenshot() {

@@ -33,6 +33,7 @@ union SDL_Event;
 
 namespace engine {
 class FrameRenderer;
+class Scene;
 class SessionRecorder;
 class SessionReplayer;
 struct TouchPoint;
@@ -133,6 +134,8 @@ private:
     enum class TouchPhase { Began, Moved, Ended, Cancelled };
     // To the game, and to the marks when they are shown.
     void sendTouches(TouchPhase phase, const std::vector<engine::TouchPoint>& points);
+    void noteShownScene();
+    bool loopingLooksMayWait() const;
     void takeScriptedScreenshot();
     // Window points (SDL's mouse space) to drawable pixels.
     engine::Vec2 toPixels(float x, float y) const;
@@ -158,7 +161,7 @@ private:
     double _drawnPixels = 0;  // summed over the rectangles drawn
     double _lastDrawnAt = -1;  // _runningSeconds of the last frame drawn
     double _lastInputAt = 0;   // of the last touch, key or new scene
-    const void* _shownScene = nullptr;
+    const engine::Scene* _shownScene = nullptr;
     int _exitCode = 0;
     double _runningSeconds = 0;
     bool _screenshotTaken = false;
