@@ -47,11 +47,11 @@ std::vector<uint16_t> toRgb565(const DecodedPicture& picture) {
         for (int x = 0; x < picture.width; ++x) {
             const uint8_t* p = &picture.rgba[(std::size_t(y) * picture.width + x) * 4];
             int threshold = kBayer[y & 3][x & 3];
-            // Add up to one step of each channel's precision before truncating.
+            // Levels of 255 / (2^bits - 1), as the GPU widens them again; the
+            // threshold decides which of the two nearest levels a pixel takes.
             auto channel = [threshold](int value, int bits) {
-                int step = 256 >> bits;
-                int v = value + (threshold * step) / 16;
-                return std::min(v, 255) >> (8 - bits);
+                int top = (1 << bits) - 1;
+                return std::min(top, (value * top + threshold * 255 / 16) / 255);
             };
             out[std::size_t(y) * picture.width + x] =
                 uint16_t((channel(p[0], 5) << 11) | (channel(p[1], 6) << 5) | channel(p[2], 5));
