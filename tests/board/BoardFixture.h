@@ -86,6 +86,22 @@ inline std::string makeLevel(int w, int h, const std::map<std::string, std::stri
     return json + "}";
 }
 
+// The "tile_type" a board picture's piece stands for: R Y B G P K the
+// treats of colours 0-5, M a mouse, D a drop, A a piece cleared by matches
+// next to it; anything else 7, left to "tile_candy" (which the pictures
+// keep at 0, so no piece).
+inline int pictureKind(char c) {
+    const std::string kinds = "RYBGPK";
+    if (size_t at = kinds.find(c); at != std::string::npos)
+        return int(at);
+    switch (c) {
+    case 'M': return int(CandyMouse);
+    case 'D': return int(CandyDrop);
+    case 'A': return int(CandyAdjacentClear);
+    default: return 7;
+    }
+}
+
 class BoardTest : public LevelHostTest {
 protected:
     void SetUp() override {
