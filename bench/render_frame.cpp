@@ -180,4 +180,48 @@ void BM_PlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
+// The same play screen standing still but for one treat hopping, drawn
+// whole (0) or only where it changed (1), the rasteriser's work included:
+// what a frame costs a software-GL laptop while the player thinks.
+void BM_HopFrame(benchmark::State& state) {
+    HeadlessOptions options;
+    options.pictures = true;
+    HeadlessHost host(options);
+    FrameRenderer* frame = host.pictures();
+    if (!frame) {
+        state.SkipWithError("no GL context on this machine");
+        return;
+    }
+    std::string dir = std::filesystem::temp_directory_path() / "hop-frame-bench";
+    std::filesystem::create_directories(dir);
+    writePng(dir + "/game_bg.png", 768, 1136, 250, 230, 200, 255);
+    writePng(dir + "/play_sheet.png", 384, 64, 200, 60, 80, 255);
+    writePng(dir + "/spark.png", 16, 16, 255, 255, 255, 200);
+    Scene* scene = buildPlayFrame(dir);
+    host.runScene(scene);
+    host.frame(0);
+    std::string error;
+    bool partial = state.range(0) != 0;
+    if (!frame->setKeeping(partial ? FrameRenderer::Keeping::Offscreen : FrameRenderer::Keeping::Nothing, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Node* treat = scene->getChildren().at(1)->getChildren().at(40);
+    Vec2 home = treat->getPosition();
+    frame->drawFrame();
+    glFinish();
+    double drawn = 0;
+    int step = 0;
+    for (auto _ : state) {
+        treat->setPosition(home + Vec2(0, float(step++ % 12)));
+        frame->drawFrame();
+        glFinish();
+        for (const PixelRect& r : frame->lastDrawnArea()) drawn += double(r.area());
+    }
+    state.counters["drawn_share"] =
+        benchmark::Counter(drawn / (double(frame->width()) * frame->height()), benchmark::Counter::kAvgIterations);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_HopFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
 } // namespace

@@ -259,6 +259,8 @@ void MapScene::buildTopBar() {
     if (MenuItemSprite* farthest = getLevelButton(data->getFarthest())) _marker->setPosition(markerPlaceFor(farthest));
     else _marker->setVisible(false);
     _mapLayer->addChild(_marker, 13);
+    // Its pulse is a looping look; its walk to the next level is not.
+    _marker->setAmbient(true);
     _marker->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, kMarkerScale * 0.95f),
                                                               ScaleTo::create(0.5f, kMarkerScale), nullptr)));
 

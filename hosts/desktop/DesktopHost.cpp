@@ -4,6 +4,7 @@
 #include "desktop/DesktopBridge.h"
 #include "desktop/photo/DesktopPhotoService.h"
 #include "desktop/SdlAudioBackend.h"
+#include "desktop/SubBufferPresenter.h"
 #include "desktop/TouchMarks.h"
 #include "meta/AppLifecycle.h"
 #include "meta/GameStateChecksum.h"
@@ -21,7 +22,9 @@
 #include "platform/SessionTap.h"
 #include "platform/WallClock.h"
 #include "platform/Singletons.h"
+#include "platform/TextureCache.h"
 #include "platform/TouchDispatcher.h"
+#include "platform/TransitionFade.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/TextureUploader.h"
@@ -44,6 +47,12 @@ namespace desktop {
 
 namespace {
 constexpr double kFrameSeconds = 1.0 / 60;
+// How often a change of looping looks alone reaches the screen: fifteen
+// times a second while the player is about, five once nobody has touched
+// the game for a while (the looks stay alive, the fan stays quiet).
+constexpr double kAmbientStep = 4 * kFrameSeconds;
+constexpr double kRestingAmbientStep = 12 * kFrameSeconds;
+constexpr double kRestAfterSeconds = 5;
 // Longer stalls (a debugger, a dragged window) are not played out at once.
 constexpr double kLongestStep = 0.25;
 // Room left for the window's frame and the desktop's panels.
@@ -51,6 +60,7 @@ constexpr float kScreenMargin = 0.92f;
 constexpr int kMouseFinger = 0;
 constexpr int kMirrorFinger = 1;
 constexpr int kOwnMappingBytes = 256 * 1024;
+constexpr int kHeapSlackBytes = 4 * 1024 * 1024;
 } // namespace
 
 Size windowSizeFor(float scale, const Size& usable) {
@@ -119,6 +129,11 @@ bool DesktopHost::open(std::string& error) {
     // when it is freed, instead of letting malloc raise the threshold and
     // keep the freed blocks in a heap that never shrinks.
     mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+    // Fixing that threshold also fixes the trim threshold at 128 KB: the
+    // software rasteriser's per-frame blocks then make the heap shrink and
+    // grow back every frame, each time faulting fresh pages in. A few
+    // megabytes of slack at the top of the heap cost nothing by comparison.
+    mallopt(M_TRIM_THRESHOLD, kHeapSlackBytes);
     // Touch screens report fingers; SDL's imitation mouse would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -158,10 +173,23 @@ bool DesktopHost::open(std::string& error) {
         reinterpret_cast<const char*>(glGetString(GL_RENDERER)), int(size.width), int(size.height));
 
     updateFrameSize();
+    // A software rasteriser keeps textures in ordinary memory.
+    TextureUploader::setCompactOpaquePictures(true);
+    TextureUploader::setLoadOnFirstDraw(true);
     _frame = std::make_unique<FrameRenderer>();
     if (!_frame->initWithCurrentContext(_pixelWidth, _pixelHeight, error)) {
         error = "the renderer cannot start: " + error;
         return false;
+    }
+    // A software rasteriser fills every pixel it is asked to: redrawing only
+    // what changed is what keeps an idle window cheap.
+    _presenter = std::make_unique<SubBufferPresenter>();
+    bool inWindow = _presenter->init(_window);
+    std::string partialError;
+    if (!_frame->setKeeping(inWindow ? FrameRenderer::Keeping::InWindow : FrameRenderer::Keeping::Offscreen,
+                            partialError)) {
+        log("Desktop: every frame is drawn whole (%s)", partialError.c_str());
+        _presenter.reset();
     }
 
     AudioEngine::getInstance()->setBackend(std::make_unique<SdlAudioBackend>());
@@ -263,9 +291,10 @@ int DesktopHost::run() {
     }
     stopRecording();
     Director* director = Director::getInstance();
-    logDebug("Desktop: %u frames in %.2f s of game time, %u of them drawn; %zu textures of %.1f MB", director->getTotalFrames(),
-             director->getTotalTime(), _drawnFrames, TextureUploader::residentCount(),
-             double(TextureUploader::residentBytes()) / (1024 * 1024));
+    double screens = _pixelWidth > 0 && _pixelHeight > 0 ? _drawnPixels / (double(_pixelWidth) * _pixelHeight) : 0;
+    logDebug("Desktop: %u frames in %.2f s of game time, %u of them drawn (%.0f screens of pixels); %zu textures of %.1f MB",
+             director->getTotalFrames(), director->getTotalTime(), _drawnFrames, screens,
+             TextureUploader::residentCount(), double(TextureUploader::residentBytes()) / (1024 * 1024));
     return _exitCode;
 }
 
@@ -287,16 +316,52 @@ void DesktopHost::tickAndPresent(double dt) {
     // A screenshot reads the frame being drawn, so it needs one.
     if (!_redraw && !scriptedShot && !_screenshotPending && !director->isFrameDirty()) return;
 
-    _frame->drawFrame(_marks ? _marks->root() : nullptr);
-    director->markFrameDrawn();
+    noteShownScene();
+    // A screenshot shows every look as it is now.
+    bool ambientMayWait = !scriptedShot && !_screenshotPending && loopingLooksMayWait();
+    bool drawn = _frame->drawFrame(_marks ? _marks->root() : nullptr, ambientMayWait);
+    // A change held back is still to be drawn: the frame stays dirty.
+    if (!_frame->isHoldingChange()) director->markFrameDrawn();
+    // Something counted as a change that nobody can see: the window keeps its picture.
+    if (!drawn && !_redraw && !scriptedShot && !_screenshotPending) return;
+    if (!drawn) _frame->presentKeptFrame();
+    bool wholeWindow = _redraw || !drawn;
     _redraw = false;
-    ++_drawnFrames;
+    if (drawn) {
+        _lastDrawnAt = _runningSeconds;
+        ++_drawnFrames;
+        for (const PixelRect& area : _frame->lastDrawnArea()) _drawnPixels += double(area.area());
+    }
     if (scriptedShot) takeScriptedScreenshot();
     if (_screenshotPending) {
         _screenshotPending = false;
         if (saveScreenshot(_pendingPath)) log("Desktop: screenshot saved as %s", _pendingPath.c_str());
     }
-    SDL_GL_SwapWindow(_window);
+    if (_presenter && _presenter->available())
+        _presenter->show(wholeWindow ? std::vector<PixelRect>{{0, 0, _pixelWidth, _pixelHeight}} : _frame->lastDrawnArea());
+    else
+        SDL_GL_SwapWindow(_window);
+}
+
+void DesktopHost::noteShownScene() {
+    Scene* running = Director::getInstance()->getRunningScene();
+    if (running == _shownScene) return;
+    _shownScene = running;
+    _lastInputAt = _runningSeconds;
+    // The scene before is gone: what only it showed need not stay in memory.
+    if (running && !dynamic_cast<TransitionFade*>(running)) {
+        std::size_t given = TextureCache::getInstance()->unloadUnshownPixels();
+        if (given) logDebug("Desktop: %zu pictures no scene shows gave their pixels back", given);
+    }
+}
+
+bool DesktopHost::loopingLooksMayWait() const {
+    // Looping looks (sparkles, a character breathing) move a little each
+    // frame; shown less often they still look alive and cost a fraction.
+    // Anything else that changes is drawn at once.
+    bool resting = _runningSeconds - _lastInputAt > kRestAfterSeconds;
+    double step = resting ? kRestingAmbientStep : kAmbientStep;
+    return _runningSeconds - _lastDrawnAt < step - 0.001;
 }
 
 void DesktopHost::takeScriptedScreenshot() {
@@ -342,6 +407,7 @@ void DesktopHost::sendTouches(TouchPhase phase, const std::vector<TouchPoint>& p
     case TouchPhase::Cancelled: touches->handleTouchesCancelled(points); break;
     }
     _redraw = true;
+    _lastInputAt = _runningSeconds;
     if (!_marks) return;
     if (phase == TouchPhase::Began) _marks->began(points);
     else if (phase == TouchPhase::Moved) _marks->moved(points);
@@ -417,6 +483,7 @@ void DesktopHost::enterForeground() {
 
 void DesktopHost::handleKey(const SDL_Event& event) {
     if (event.key.repeat) return;
+    _lastInputAt = _runningSeconds;
     switch (event.key.keysym.sym) {
     case SDLK_ESCAPE:
     case SDLK_BACKSPACE:

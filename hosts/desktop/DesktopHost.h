@@ -33,6 +33,7 @@ union SDL_Event;
 
 namespace engine {
 class FrameRenderer;
+class Scene;
 class SessionRecorder;
 class SessionReplayer;
 struct TouchPoint;
@@ -41,6 +42,7 @@ struct TouchPoint;
 namespace desktop {
 
 class TouchMarks;
+class SubBufferPresenter;
 
 struct DesktopOptions {
     // Window pixels per design point; 0: as large as fits the screen.
@@ -132,6 +134,8 @@ private:
     enum class TouchPhase { Began, Moved, Ended, Cancelled };
     // To the game, and to the marks when they are shown.
     void sendTouches(TouchPhase phase, const std::vector<engine::TouchPoint>& points);
+    void noteShownScene();
+    bool loopingLooksMayWait() const;
     void takeScriptedScreenshot();
     // Window points (SDL's mouse space) to drawable pixels.
     engine::Vec2 toPixels(float x, float y) const;
@@ -145,6 +149,7 @@ private:
     std::unique_ptr<engine::FrameRenderer> _frame;
     int _pixelWidth = 0, _pixelHeight = 0;
     std::unique_ptr<TouchMarks> _marks;
+    std::unique_ptr<SubBufferPresenter> _presenter;
     bool _quit = false;
     bool _quitAsked = false;
     // Something the director does not know of changed the picture (a window
@@ -153,6 +158,10 @@ private:
     // The clock stood still (a dialog was open): the next step is not played out.
     bool _clockStalled = false;
     unsigned _drawnFrames = 0;
+    double _drawnPixels = 0;  // summed over the rectangles drawn
+    double _lastDrawnAt = -1;  // _runningSeconds of the last frame drawn
+    double _lastInputAt = 0;   // of the last touch, key or new scene
+    const engine::Scene* _shownScene = nullptr;
     int _exitCode = 0;
     double _runningSeconds = 0;
     bool _screenshotTaken = false;
