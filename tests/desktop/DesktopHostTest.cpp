@@ -20,6 +20,7 @@
 #include "platform/NativeBridge.h"
 #include "platform/Scene.h"
 #include "support/TempDir.h"
+#include "support/VisibleRectScene.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -36,17 +37,6 @@ using namespace engine;
 namespace {
 
 constexpr double kStep = 1.0 / 60;
-
-// Notes the visible rectangles it is told of.
-class SizeScene : public Scene {
-public:
-    ENGINE_CREATE_FUNC(SizeScene)
-    void onVisibleRectChanged(const Rect& visible) override {
-        told.push_back(visible);
-        Scene::onVisibleRectChanged(visible);
-    }
-    std::vector<Rect> told;
-};
 
 // SDL gives its GL library back when it quits, and Mesa's software driver
 // leaves with it; the leak checker then finds the driver's caches with no
@@ -81,7 +71,7 @@ protected:
             reason = error;
             return false;
         }
-        scene = SizeScene::create();
+        scene = VisibleRectScene::create();
         square = LayerColor::create(Color4B(200, 40, 40, 255), 100, 100);
         scene->addChild(square);
         Director::getInstance()->runWithScene(scene);
@@ -108,7 +98,7 @@ protected:
 
     TempDir data{"match3-desktop"};
     std::unique_ptr<desktop::DesktopHost> host;
-    SizeScene* scene = nullptr;
+    VisibleRectScene* scene = nullptr;
     LayerColor* square = nullptr;
     std::string reason;
 };
