@@ -81,6 +81,25 @@ void MyActionsManager::setStartPos(float a, float y) {
     _walkDistance = visible.width + kOffScreen - kCookShare * a;
 }
 
+void MyActionsManager::moveShop(float a, float y) {
+    const float oldStart = _startX;
+    const float oldWalk = _walkDistance;
+    const float rise = y - _baseY;
+    setStartPos(a, y);
+    if (_chef)
+        _chef->setPosition(_chefX, _chef->getPositionY() + rise);
+    // A customer keeps its share of the walk from the entrance, so the one
+    // at the counter still stands at the counter.
+    auto move = [&](Person* person) {
+        const float along = oldWalk > 0 ? (oldStart - person->getPositionX()) / oldWalk : 0;
+        person->setPosition(_startX - along * _walkDistance, person->getPositionY() + rise);
+    };
+    for (const RefPtr<Person>& person : _customers)
+        move(person.get());
+    for (const RefPtr<Person>& person : _passers)
+        move(person.get());
+}
+
 Person* MyActionsManager::addOrderCustomer(int order) {
     if (!_kitchen) {
         log("MyActionsManager: no kitchen for the customer of order %d", order);

@@ -32,7 +32,9 @@ public:
     static constexpr float kComplainIdleSeconds = 10;
     static constexpr int kEatsBeforeLeaving = 3;
     static constexpr int kCookDepth = 10;
-    static constexpr int kCustomerDepth = 12;
+    // Everybody in the shop stands behind the counter (the play scene's
+    // counter lies above these depths), so it hides their legs.
+    static constexpr int kCustomerDepth = 10;
     static constexpr int kFoodBoardTagBase = 200;
     static constexpr int kCookClaps = 5;
     // Customers walk in from this far beyond the screen's right edge.
@@ -55,6 +57,10 @@ public:
     // `a`: how far from the screen's left edge the cook stands; `y`: the
     // floor line the characters stand on.
     void setStartPos(float a, float y);
+    // The screen has changed shape: the same layout for the new cook's
+    // distance and floor, with the cook and everybody on the way or at the
+    // counter moved to where they stand in it.
+    void moveShop(float a, float y);
     // The cook's distance for a counter picture of this width: he stands
     // behind the first of the counter's six display windows, so the bag is
     // handed over in front of the second one, where the customers reach it

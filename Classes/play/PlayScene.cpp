@@ -330,6 +330,7 @@ void PlayScene::onVisibleRectChanged(const Rect& visible) {
         const float width = _bannerStrip->getContentSize().width;
         _bannerStrip->setScaleX(std::max(_bannerStrip->getScaleY(), visible.size.width / width));
     }
+    relayoutShop();
 }
 
 void PlayScene::addBanner() {

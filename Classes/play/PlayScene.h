@@ -218,6 +218,8 @@ private:
     bool _isSwapping = false;
     int _moveLimit = 0;
     int _timeLimit = 0;
+    // Where the bag stands on the counter, to move it with a new screen.
+    float _bagStandX = 0;
     bool _isFirstClick = false;
     int _gameMode = 1;
     int _curLevel = 1;
@@ -273,6 +275,11 @@ public:
     // top edge, and the goal board's top edge for a goal board this tall.
     float getShopFloor() const;
     float shopCounterTop() const;
+    float shopCookDistance() const;
+    static float shopBagStandX(float cook);
+    // After a new window shape: the cook, the customers and the bag to
+    // their places on the new screen.
+    void relayoutShop();
     float goalBoardTop(float goalBoardHeight) const;
     // Room the item bar takes above the banner.
     static float itemBarHeight();

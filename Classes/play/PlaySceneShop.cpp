@@ -81,18 +81,35 @@ Person* PlayScene::addOrderCustomer(int order) {
     return customer;
 }
 
-void PlayScene::openShop() {
-    const VisibleScreen screen = VisibleScreen::current();
+float PlayScene::shopCookDistance() const {
     // The counter's picture has six windows; the cook works behind the
     // first one (see MyActionsManager::cookDistanceFor).
-    float counterWidth = screen.size.width;
+    float counterWidth = VisibleScreen::current().size.width;
     for (Node* child : getChildren())
         if (child->getName() == "table")
             counterWidth = child->getContentSize().width;
-    const float cook = MyActionsManager::cookDistanceFor(counterWidth);
+    return MyActionsManager::cookDistanceFor(counterWidth);
+}
+
+float PlayScene::shopBagStandX(float cook) { return VisibleScreen::current().origin.x + kBagReach * cook; }
+
+void PlayScene::relayoutShop() {
+    if (!_actionsManager || !_actionsManager->getChef())
+        return;
+    const float cook = shopCookDistance();
+    _actionsManager->moveShop(cook, getShopFloor());
+    // The bag may be on its way; it keeps its offset from where it stands.
+    const float standX = shopBagStandX(cook);
+    _bag->setPositionX(_bag->getPositionX() + standX - _bagStandX);
+    _bagStandX = standX;
+}
+
+void PlayScene::openShop() {
+    const float cook = shopCookDistance();
     _counter.setBag(_bag);
     _actionsManager->setStartPos(cook, getShopFloor());
-    _bag->setPosition(screen.origin.x + kBagReach * cook, shopCounterTop() + _bag->getContentSize().height * 0.4f);
+    _bagStandX = shopBagStandX(cook);
+    _bag->setPosition(_bagStandX, shopCounterTop() + _bag->getContentSize().height * 0.4f);
     _actionsManager->initCustomerPos(int(_customers.size()));
     schedule([this](float dt) { _actionsManager->ActionRunning(dt); }, MyActionsManager::kTick, kShopKey);
 }

@@ -30,6 +30,7 @@ constexpr int kTargetLabelDepth = 15;
 constexpr int kFlightDepth = 13;
 constexpr float kGoalTargetScale = 0.95f;
 constexpr float kFoodScale = 0.8f;
+constexpr float kFoodHeightInBubble = 0.66f;
 
 float payloadFloat(const BoxEvent* event, const char* key) { return float(std::atof(event->getString(key).c_str())); }
 int payloadInt(const BoxEvent* event, const char* key) { return std::atoi(event->getString(key).c_str()); }
@@ -90,10 +91,13 @@ void PlayScene::initLevelTargets() {
             const Size size = picture->getContentSize();
             picture->setScale(kFoodScale);
             bubble->addChild(picture, 50 - k);
+            // The food stands in the upper part of the bubble's body so that
+            // its count fits underneath, above the bubble's tail.
+            const float foodY = kFoodHeightInBubble * bubble->getContentSize().height;
             if (data->checkOnlyHasOneFood(target.order))
-                picture->setPosition(bubble->getContentSize().width / 2, 0.75f * size.height);
+                picture->setPosition(bubble->getContentSize().width / 2, foodY);
             else
-                picture->setPosition((k - 0.45f) * kFoodScale * size.width, 0.75f * size.height);
+                picture->setPosition((k - 0.45f) * kFoodScale * size.width, foodY);
         }
         addTargetNumber(picture, target.kind, target.type, num, target.order != 0);
     }
@@ -124,7 +128,11 @@ void PlayScene::addTargetNumber(Sprite* picture, int kind, int type, int num, bo
     number->setTag(kTargetNumberTag);
     const Size size = picture->getContentSize();
     const float halfLabel = number->getContentSize().width * labelScale / 2;
-    if (kind == KindTreat && type == CandyGingerbread) {
+    if (customer) {
+        // In a bubble the count reads under its food, never over it.
+        number->setAnchorPoint(Vec2(0.5f, 1));
+        number->setPosition(size.width * 0.5f, size.height * 0.08f);
+    } else if (kind == KindTreat && type == CandyGingerbread) {
         number->setPosition(size.width * 0.55f + halfLabel, size.height * 0.16f);
         picture->setPosition(picture->getPosition() + Vec2(size.width * 0.1f, size.height * 0.05f));
     } else if (kind == KindObstacle && type == ObstructChocolate0) {
