@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ShopFixture.h"
+#include "platform/Director.h"
 
 namespace {
 
@@ -235,4 +236,30 @@ TEST_F(ShopQueueTest, TheCookHandsTreatsOverOntoTheBagsPlaceOnTheCounter) {
     EXPECT_LT(landed.x, bag.x + 0.2f + 0.1f * size.width + 0.01f);
     EXPECT_GE(landed.y, bag.y + 0.19f);
     EXPECT_LT(landed.y, bag.y + 0.2f + 0.1f * size.height + 0.01f);
+}
+
+TEST_F(ShopQueueTest, ANarrowerScreenMovesTheCookAndTheWaitingCustomersIntoIt) {
+    openShop({1, 2});
+    host->advance(manager->getWalkDistance() * 5 / 6 / 200 + 0.6);
+    const auto customers = manager->getCustomers();
+    const float oldStart = manager->getStartX(), oldWalk = manager->getWalkDistance();
+    const float firstShare = (oldStart - customers[0]->getPositionX()) / oldWalk;
+
+    engine::Director* director = engine::Director::getInstance();
+    director->setFrameSize(500, 1136);
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    const engine::Size visible = director->getVisibleSize();
+    manager->moveShop(kCounterInset / 2, kFloor - 40);
+
+    Person* cook = manager->getChef();
+    ASSERT_NE(cook, nullptr);
+    EXPECT_FLOAT_EQ(cook->getPositionX(), origin.x + kCounterInset / 2);
+    EXPECT_FLOAT_EQ(cook->getPositionY(), kFloor - 40);
+    EXPECT_NEAR(customers[0]->getPositionX(), manager->getStartX() - firstShare * manager->getWalkDistance(), 0.01)
+        << "the customer at the counter is still at the counter";
+    for (const auto& person : customers) {
+        EXPECT_GT(person->getPositionX(), origin.x);
+        EXPECT_LT(person->getPositionX(), origin.x + visible.width);
+        EXPECT_FLOAT_EQ(person->getPositionY(), kFloor - 40);
+    }
 }
