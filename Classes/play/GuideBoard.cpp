@@ -1,5 +1,8 @@
 #include "play/GuideBoard.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/Label.h"
 #include "platform/VisibleScreen.h"
 
@@ -26,7 +29,6 @@ bool GuideBoard::init(int level, std::function<void()> callback) {
     _panel = Sprite::createWithSpriteFrameName("guide_bg.png");
     _panel->setPosition(screen.at(0.5f, 0.5f));
     addChild(_panel);
-    const Size panel = _panel->getContentSize();
 
     if (level == 101) {
         _picture = Sprite::createWithSpriteFrameName("obstruct_machine_back.png");
@@ -36,14 +38,39 @@ bool GuideBoard::init(int level, std::function<void()> callback) {
     } else {
         _picture = Sprite::createWithSpriteFrameName(level == 127 ? "color_pie_five.png" : "treasure_whole.png");
     }
-    _picture->setPosition(panel.width * 0.8f, panel.height * 0.52f);
     _panel->addChild(_picture);
 
-    Label* text = Label::createWithTTF(kText, "DRAgu.ttf", 30);
+    Label* text = Label::createWithTTF(kText, "DRAgu.ttf", kFontSize);
     text->setColor(Color3B(100, 100, 100));
-    text->setPosition(panel.width * 0.61f, panel.height * 0.42f);
     _panel->addChild(text);
+    _text = text;
+    layOut();
     return true;
+}
+
+void GuideBoard::layOut() {
+    const Size panel = _panel->getContentSize();
+    // The first line's tabs keep a gap for the picture; the words before the
+    // gap tell where it goes. The text with its picture is shrunk to the
+    // panel's inner width if it is wider, and stands in the panel's middle.
+    const std::string text = kText;
+    Label* lead = Label::createWithTTF(text.substr(0, text.find('\t')), "DRAgu.ttf", kFontSize);
+    const float leadWidth = lead ? lead->getContentSize().width : 0;
+    const Size textSize = _text->getContentSize();
+    const Size pictureSize = _picture->getContentSize();
+    const float pictureRight = leadWidth + kPictureGap + pictureSize.width;
+    const float width = std::max(textSize.width, pictureRight);
+    const float inner = panel.width * (1 - 2 * kPanelMargin);
+    const float scale = width > inner ? inner / width : 1;
+    const float left = (panel.width - width * scale) / 2;
+    _text->setScale(scale);
+    _text->setPosition(left + textSize.width * scale / 2, panel.height * 0.42f);
+    // The picture stands in the gap on the first line's foot, so that it
+    // rises above the line rather than reaching down over the second.
+    const float firstLineFoot = panel.height * 0.42f;
+    _picture->setScale(scale);
+    _picture->setPosition(left + (leadWidth + kPictureGap + pictureSize.width / 2) * scale,
+                          firstLineFoot + pictureSize.height * scale / 2);
 }
 
 bool GuideBoard::ccTouchBegan(Touch*, Event*) {

@@ -5,6 +5,7 @@
 // still reaches the board underneath.
 #include <functional>
 
+#include "platform/Label.h"
 #include "platform/LayerColor.h"
 #include "platform/Sprite.h"
 
@@ -16,6 +17,10 @@ public:
     static GuideBoard* create(int level, std::function<void()> callback);
     bool init(int level, std::function<void()> callback);
     static bool hasGuide(int level);
+    static constexpr float kFontSize = 30;
+    // Room kept clear inside the panel's frame, as a share of its width.
+    static constexpr float kPanelMargin = 0.07f;
+    static constexpr float kPictureGap = 12;
 
     bool ccTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onClose();
@@ -23,6 +28,7 @@ public:
     int getLevel() const { return _level; }
     engine::Sprite* getPanel() const { return _panel; }
     engine::Sprite* getPicture() const { return _picture; }
+    engine::Label* getText() const { return _text; }
 
     GuideBoard() = default;
 
@@ -31,5 +37,8 @@ private:
     std::function<void()> _callback;
     engine::Sprite* _panel = nullptr;    // child
     engine::Sprite* _picture = nullptr;  // child of the panel
+    engine::Label* _text = nullptr;      // child of the panel
     bool _closed = false;
+
+    void layOut();
 };

@@ -214,6 +214,19 @@ TEST_F(PlayTest, SpecialLevelsShowTheirMessageAndPlayStartsAtTheFirstTouch) {
         }
         ASSERT_NE(guide.get(), nullptr) << c.level;
         EXPECT_EQ(guide->getPicture()->getSpriteFrame(), Sprite::createWithSpriteFrameName(c.picture)->getSpriteFrame());
+        // The words and the picture keep inside the panel's frame, and the
+        // picture in the first line's gap stays off the second line.
+        const Size panel = guide->getPanel()->getContentSize();
+        const Rect inner(panel.width * 0.05f, 0, panel.width * 0.9f, panel.height);
+        const Rect text = guide->getText()->getBoundingBox();
+        const Rect picture = guide->getPicture()->getBoundingBox();
+        for (const Rect& box : {text, picture}) {
+            EXPECT_GE(box.getMinX(), inner.getMinX()) << c.level;
+            EXPECT_LE(box.getMaxX(), inner.getMaxX()) << c.level;
+        }
+        EXPECT_NEAR(text.getMidX() + (picture.getMaxX() > text.getMaxX() ? (picture.getMaxX() - text.getMaxX()) / 2 : 0),
+                    panel.width / 2, 2) << c.level << ": the message stands in the panel's middle";
+        EXPECT_GE(picture.getMinY(), text.getMidY() - 1) << c.level;
         host->advance(5);
         EXPECT_FALSE(play->isPlayStarted()) << "the message waits for a touch";
         const Vec2 at = cellPoint(play->getBox()->getTile(2, 2));
