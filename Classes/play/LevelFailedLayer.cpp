@@ -21,13 +21,14 @@ using namespace engine;
 
 LevelFailedLayer* LevelFailedLayer::create(FailType reason) { return createAutoreleased<LevelFailedLayer>(reason); }
 
-std::vector<const char*> LevelFailedLayer::reasonPictures(FailType reason) {
+std::vector<const char*> LevelFailedLayer::reasonPictures(FailType reason, bool timed) {
     switch (reason) {
     case FailTimeBomb: return {"level_fail_time_bomb.png"};
     case FailGingerbread: return {"level_fail_gingerbread.png"};
     case FailScore: return {"level_fail_score_not_enough.png", "level_fail_heart.png"};
     case FailGeneral:
-    default: return {"level_fail_tips.png", "level_fail_heart.png"};
+    // A timed level runs out of seconds, not of moves.
+    default: return {timed ? "level_fail_out_of_time.png" : "level_fail_tips.png", "level_fail_heart.png"};
     }
 }
 
@@ -44,7 +45,8 @@ bool LevelFailedLayer::init(FailType reason) {
 void LevelFailedLayer::initInner() {
     const Size panel = _layerBG->getContentSize();
     LevelHeading::add(_layerBG, DataManager::getInstance()->getCurLevel());
-    const std::vector<const char*> pictures = reasonPictures(_reason);
+    const int mode = DataManager::getInstance()->getGameMode();
+    const std::vector<const char*> pictures = reasonPictures(_reason, mode == 2 || mode == 4);
     // One picture stands in the middle; a reason with the heart has it under
     // the words.
     const float ys[2] = {pictures.size() == 1 ? 0.55f : 0.68f, 0.45f};

@@ -18,7 +18,7 @@ public:
 
     // The pictures that tell a reason; a reason the game does not know is
     // told as a general failure.
-    static std::vector<const char*> reasonPictures(FailType reason);
+    static std::vector<const char*> reasonPictures(FailType reason, bool timed = false);
 
     void moveToCenter() override;
     void appear();

@@ -161,7 +161,8 @@ void PlayScene::initGoalBoard() {
     addChild(_goalBoard, kGoalBoardDepth);
     const Size size = _goalBoard->getContentSize();
 
-    Sprite* moves = Sprite::createWithSpriteFrameName("moves.png");
+    // A timed level's counter holds seconds.
+    Sprite* moves = Sprite::createWithSpriteFrameName(isTimedMode() ? "time.png" : "moves.png");
     moves->setPosition(size.width / 2, size.height / 2);
     _goalBoard->addChild(moves);
     const float scale = Director::getInstance()->getContentScaleFactor();
