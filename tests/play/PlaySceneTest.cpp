@@ -5,6 +5,7 @@
 #include "platform/LayerColor.h"
 #include "platform/ProgressTimer.h"
 #include "platform/RecordingAudioBackend.h"
+#include "platform/SpriteFrameCache.h"
 #include "meta/PQLabelAtlas.h"
 
 using namespace engine;
@@ -159,6 +160,16 @@ TEST_F(PlayTest, BackKeyOpensOneQuitDialogAndNothingWhileBusy) {
 TEST_F(PlayTest, TimedLevelCountsSecondsHoldsForDialogsAndEnds) {
     ASSERT_NE(open(makeLevel(6, 6, {{"levelTarget", kRedTarget}, {"gameModeName", "2"}, {"Limit", "4"}})), nullptr);
     EXPECT_EQ(play->getMoveLabel()->getString(), "4");
+    // The counter's sign says what it counts, and the failed dialog names
+    // the clock: both pictures exist, none is a stand-in.
+    SpriteFrame* timeSign = SpriteFrameCache::getInstance()->getSpriteFrameByName("time.png");
+    ASSERT_NE(timeSign, nullptr);
+    ASSERT_NE(SpriteFrameCache::getInstance()->getSpriteFrameByName("level_fail_out_of_time.png"), nullptr);
+    bool timeSigned = false;
+    for (Node* child : play->getMoveLabel()->getParent()->getChildren())
+        if (auto* sign = dynamic_cast<Sprite*>(child))
+            timeSigned = timeSigned || sign->getSpriteFrame() == timeSign;
+    EXPECT_TRUE(timeSigned) << "a timed level's counter reads Time";
     host->advance(2);
     EXPECT_EQ(play->getTimeLimit(), 4) << "the clock waits for play to start";
     ASSERT_TRUE(startPlay());
