@@ -58,8 +58,8 @@ TEACHING_SURE = 0.99
 # level past 20 whose won plays keep at most a quarter of the limit needs
 # its plays to vary by about a fifth of their length, or less.
 LENGTH = {'moves': 40, 'seconds': 60}
-PASTRY_LENGTH = 1.2
-PASTRY, TIME_BOMB = 13, 12
+PASTRY_LENGTH = 1.5
+GINGERBREAD, TIME_BOMB, PASTRY = 9, 12, 13
 MAX_SCALE = 16.0
 SCALING_ROUNDS = 3
 # Levels 11-20 are shorter: the player is still learning the board.
@@ -74,8 +74,8 @@ BAND = (0.36, 0.93)
 # How far a block's mean may stray from its design (the measurement
 # allows 5 points), how clearly the hard finish stays the hardest, and how
 # much more these firm rules weigh than a level's own designed rate.
-BLOCK_MARGIN = 0.02
-HARD_GAP = 0.06
+BLOCK_MARGIN = 0.005
+HARD_GAP = 0.08
 FIRM = 1000.0
 PLAY = re.compile(r'^\s+level(\d{3})\.txt seed \d+: (\S+).*?after (\d+) moves, (\d+) left')
 
@@ -98,13 +98,14 @@ def write_levels(folder, numbers, limit, scales):
 
 
 def can_fail(number):
-    """Gingerbread men and time bombs that keep dropping end a level early:
-    the longer it lasts, the more plays they end, so such a level is not
-    lengthened. Time bombs that are all on the board from the start are
-    no risk once they are defused, and the colour work after them sets the
+    """Gingerbread men and time bombs that keep dropping in end a level
+    early: the longer it lasts, the more plays they end, so such a level is
+    not lengthened. The ones on the board from the start are no risk once
+    they are collected or defused, and the colour work after them sets the
     pace."""
     level = generate.build(number).to_dict()
-    return 'gingerStart' in level or ('timeBombStep' in level and TIME_BOMB in level.get('typeOfDrop', []))
+    return any(piece in level.get('typeOfDrop', []) for piece in (GINGERBREAD, TIME_BOMB)) and \
+        ('gingerStart' in level or 'timeBombStep' in level)
 
 
 def length(number):
