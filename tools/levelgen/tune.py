@@ -66,7 +66,7 @@ SCALING_ROUNDS = 3
 FIRST_BLOCK_LENGTH = 0.48
 # Past level 20 a won play keeps at most this share of its limit.
 MOVES_LEFT_CAP = 0.25
-CAP_MARGIN = 0.03
+CAP_MARGIN = 0.035
 # Far from the seeds the curve is measured with (1 to 100).
 SEED_STARTS = [1001, 20001, 40001, 60001]
 # The win rates a level past 20 may be given to keep it tight.
