@@ -45,12 +45,11 @@ struct Fixture : BenchHost {
 };
 
 void buildOnce(benchmark::State& state, Fixture& f) {
-    Box* box = Box::create(engine::Rect(73.5f, 200, 621, 621), f.scene, 0);
+    Box* box = f.scene->addBoard();
     if (!box) {
         state.SkipWithError("the level did not build");
         return;
     }
-    f.scene->addChild(box);
     benchmark::DoNotOptimize(box->getTile(8, 8));
     state.PauseTiming();
     f.scene->removeAllChildren();

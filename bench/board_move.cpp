@@ -41,11 +41,9 @@ struct Fixture : BenchHost {
         DataManager::getInstance()->setCurLevel(203);
         scene = BenchScene::create();
         host->runScene(scene);
-        box = Box::create(engine::Rect(73.5f, 200, 621, 621), scene, 0);
-        if (box) {
-            scene->addChild(box);
+        box = scene->addBoard();
+        if (box)
             host->advance(box->getComeEffectDelay() + 0.5);
-        }
     }
 
     // A colour bomb next to a coloured treat, swapped: false when the board

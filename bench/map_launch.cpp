@@ -10,15 +10,13 @@
 // (targets: at most 30 draw calls, under 1 ms of CPU).
 #include <benchmark/benchmark.h>
 
-#include "headless/HeadlessHost.h"
 #include "meta/AppLifecycle.h"
 #include "meta/MapScene.h"
 #include "platform/Director.h"
-#include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/render/FrameRenderer.h"
+#include "support/BenchHost.h"
 
-#include <GLES2/gl2.h>
 #include <sys/resource.h>
 
 #include <ctime>
@@ -59,22 +57,26 @@ bool runUntilMap(HeadlessHost& host, FrameRenderer* frame) {
     return false;
 }
 
+// A host that draws and runs the game's own launch, hooks set, not yet
+// launched; nullptr with the benchmark skipped on a machine without GL.
+std::unique_ptr<BenchHost> gameHost(benchmark::State& state) {
+    auto bench = std::make_unique<BenchHost>(true);
+    if (!bench->pictures(state))
+        return nullptr;
+    bench->host->setLifecycleHandlers(appDidFinishLaunching, appDidEnterBackground, appWillEnterForeground);
+    return bench;
+}
+
 void BM_LaunchToFirstMapFrame(benchmark::State& state) {
-    Log::setQuiet(true);
     for (auto _ : state) {
-        HeadlessOptions options;
-        options.pictures = true;
-        HeadlessHost host(options);
-        FrameRenderer* frame = host.pictures();
-        if (!frame) {
-            state.SkipWithError("no GL context on this machine");
+        std::unique_ptr<BenchHost> bench = gameHost(state);
+        if (!bench)
             return;
-        }
-        host.setLifecycleHandlers(appDidFinishLaunching, appDidEnterBackground, appWillEnterForeground);
+        HeadlessHost& host = *bench->host;
         glFinish();
         double start = cpuSeconds();
         host.launch();
-        bool reached = runUntilMap(host, frame);
+        bool reached = runUntilMap(host, host.pictures());
         glFinish();
         state.SetIterationTime(cpuSeconds() - start);
         if (!reached) {
@@ -87,44 +89,32 @@ void BM_LaunchToFirstMapFrame(benchmark::State& state) {
 BENCHMARK(BM_LaunchToFirstMapFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_MapFrameWhileScrolling(benchmark::State& state) {
-    Log::setQuiet(true);
-    HeadlessOptions options;
-    options.pictures = true;
-    HeadlessHost host(options);
-    FrameRenderer* frame = host.pictures();
-    if (!frame) {
-        state.SkipWithError("no GL context on this machine");
+    std::unique_ptr<BenchHost> bench = gameHost(state);
+    if (!bench)
         return;
-    }
-    host.setLifecycleHandlers(appDidFinishLaunching, appDidEnterBackground, appWillEnterForeground);
+    HeadlessHost& host = *bench->host;
+    FrameRenderer* frame = host.pictures();
     host.launch();
     if (!runUntilMap(host, frame)) {
         state.SkipWithError("the map never came");
         return;
     }
     host.advance(3);  // the counters and the highlight settle
-    frame->drawFrame();
-    glFinish();
+    bench_frames::warmUp(*frame);
 
     // The finger sweeps up and down the middle of the screen, 3 units a frame.
     float y = 300;
     float step = 3;
     host.touchBegan(384, y);
-    for (auto _ : state) {
+    bench_frames::timeFrames(state, [&] {
         y += step;
         if (y > 900 || y < 300) step = -step;
         host.touchMoved(384, y);
         host.frame(1.0 / 60);
         frame->drawFrame();
-        state.PauseTiming();
-        glFinish();
-        state.ResumeTiming();
-    }
+    });
     host.touchEnded(384, y);
-    const RenderStats& stats = frame->lastStats();
-    state.counters["draw_calls"] = stats.drawCalls;
-    state.counters["quads"] = stats.quads;
-    state.counters["nodes"] = stats.nodes;
+    bench_frames::reportStats(state, frame->lastStats());
 }
 BENCHMARK(BM_MapFrameWhileScrolling)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 

@@ -7,8 +7,6 @@
 // timed part).
 #include <benchmark/benchmark.h>
 
-#include <GLES2/gl2.h>
-
 #include "board/Box.h"
 #include "board/MyTile.h"
 #include "meta/DataManager.h"
@@ -45,20 +43,12 @@ bool playAnyMove(Box* box) {
 }
 
 void BM_PlaySceneFrame(benchmark::State& state) {
-    Log::setQuiet(true);
-    HeadlessOptions options;
-    options.pictures = true;
-    HeadlessHost host(options);
-    FrameRenderer* frame = host.pictures();
-    if (!frame) {
-        state.SkipWithError("no GL context on this machine");
+    BenchHost bench(true);
+    HeadlessHost& host = *bench.host;
+    FrameRenderer* frame = bench.pictures(state);
+    if (!frame)
         return;
-    }
-    auto* files = FileUtils::getInstance();
-    std::vector<std::string> paths = files->getSearchPaths();
-    paths.insert(paths.begin(), host.writableDir());
-    files->setSearchPaths(paths);
-    std::ofstream(host.writableDir() + LevelFile::fileNameFor(204)) << kLevel;
+    bench.writeLevel(204, kLevel);
     TextureHelper::addAllImages();
     TextureHelper::addAllSpriteFrames();
     DataManager::getInstance()->setCurLevel(204);
@@ -78,23 +68,9 @@ void BM_PlaySceneFrame(benchmark::State& state) {
     // refill is falling.
     host.advance(0.55);
 
-    frame->drawFrame();  // uploads and glyph rasterising happen once, here
-    glFinish();
-
-    Renderer& renderer = frame->renderer();
-    const Rect view(Vec2::ZERO, Size(768, 1136));
-    for (auto _ : state) {
-        renderer.beginFrame(frame->width(), frame->height(), view, Color4B(0, 0, 0, 255));
-        renderer.drawTree(scene);
-        renderer.endFrame();
-        state.PauseTiming();
-        glFinish();
-        state.ResumeTiming();
-    }
-    const RenderStats& stats = renderer.stats();
-    state.counters["draw_calls"] = stats.drawCalls;
-    state.counters["quads"] = stats.quads;
-    state.counters["nodes"] = stats.nodes;
+    bench_frames::warmUp(*frame);
+    bench_frames::timeFrames(state, [&] { bench_frames::drawDesignSpace(*frame, scene); });
+    bench_frames::reportStats(state, frame->renderer().stats());
     state.counters["customers"] = double(play->getCustomers().size());
 }
 BENCHMARK(BM_PlaySceneFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);

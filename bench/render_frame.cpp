@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include "elements/Person.h"
-#include "headless/HeadlessHost.h"
 #include "platform/ClippingNode.h"
 #include "platform/FileUtils.h"
 #include "platform/Label.h"
@@ -22,6 +21,7 @@
 #include "platform/TextureCache.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/PngWriter.h"
+#include "support/BenchHost.h"
 
 #include <GLES2/gl2.h>
 
@@ -138,46 +138,81 @@ void addShop(Scene* scene) {
     }
 }
 
-void BM_PlayFrame(benchmark::State& state) {
-    HeadlessOptions options;
-    options.pictures = true;
-    HeadlessHost host(options);
-    FrameRenderer* frame = host.pictures();
-    if (!frame) {
-        state.SkipWithError("no GL context on this machine");
-        return;
+// The pictures the frame is built from, in a folder of their own that goes
+// away with them.
+class FramePictures {
+public:
+    explicit FramePictures(const char* name) : _dir(std::filesystem::temp_directory_path() / name) {
+        std::filesystem::create_directories(_dir);
+        writePng(_dir + "/game_bg.png", 768, 1136, 250, 230, 200, 255);
+        writePng(_dir + "/play_sheet.png", 384, 64, 200, 60, 80, 255);
+        writePng(_dir + "/spark.png", 16, 16, 255, 255, 255, 200);
     }
-    std::string dir = std::filesystem::temp_directory_path() / "render-frame-bench";
-    std::filesystem::create_directories(dir);
-    writePng(dir + "/game_bg.png", 768, 1136, 250, 230, 200, 255);
-    writePng(dir + "/play_sheet.png", 384, 64, 200, 60, 80, 255);
-    writePng(dir + "/spark.png", 16, 16, 255, 255, 255, 200);
+    ~FramePictures() { std::filesystem::remove_all(_dir); }
+    FramePictures(const FramePictures&) = delete;
+    FramePictures& operator=(const FramePictures&) = delete;
+    const std::string& dir() const { return _dir; }
+
+private:
+    std::string _dir;
+};
+
+void BM_PlayFrame(benchmark::State& state) {
+    BenchHost bench(true);
+    HeadlessHost& host = *bench.host;
+    FrameRenderer* frame = bench.pictures(state);
+    if (!frame)
+        return;
+    FramePictures pictures("render-frame-bench");
     for (const char* sheet : {"play.plist", "persons.plist"})
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
-    Scene* scene = buildPlayFrame(dir);
+    Scene* scene = buildPlayFrame(pictures.dir());
     addShop(scene);
     host.runScene(scene);
     host.frame(0);
-    frame->drawFrame();  // uploads and glyph rasterising happen once, here
-    glFinish();
+    bench_frames::warmUp(*frame);
 
-    Renderer& renderer = frame->renderer();
-    Rect view(Vec2::ZERO, Size(768, 1136));
-    for (auto _ : state) {
+    bench_frames::timeFrames(state, [&] {
         host.frame(1.0 / 60);
-        renderer.beginFrame(frame->width(), frame->height(), view, Color4B(0, 0, 0, 255));
-        renderer.drawTree(scene);
-        renderer.endFrame();
-        state.PauseTiming();
-        glFinish();
-        state.ResumeTiming();
-    }
-    const RenderStats& stats = renderer.stats();
-    state.counters["draw_calls"] = stats.drawCalls;
-    state.counters["quads"] = stats.quads;
-    state.counters["nodes"] = stats.nodes;
-    std::filesystem::remove_all(dir);
+        bench_frames::drawDesignSpace(*frame, scene);
+    });
+    bench_frames::reportStats(state, frame->renderer().stats());
 }
 BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// The same play screen standing still but for one treat hopping, drawn
+// whole (0) or only where it changed (1), the rasteriser's work included:
+// what a frame costs a software-GL laptop while the player thinks.
+void BM_HopFrame(benchmark::State& state) {
+    BenchHost bench(true);
+    HeadlessHost& host = *bench.host;
+    FrameRenderer* frame = bench.pictures(state);
+    if (!frame)
+        return;
+    FramePictures pictures("hop-frame-bench");
+    Scene* scene = buildPlayFrame(pictures.dir());
+    host.runScene(scene);
+    host.frame(0);
+    std::string error;
+    bool partial = state.range(0) != 0;
+    if (!frame->setKeeping(partial ? FrameRenderer::Keeping::Offscreen : FrameRenderer::Keeping::Nothing, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Node* treat = scene->getChildren().at(1)->getChildren().at(40);
+    Vec2 home = treat->getPosition();
+    bench_frames::warmUp(*frame);
+    double drawn = 0;
+    int step = 0;
+    for (auto _ : state) {
+        treat->setPosition(home + Vec2(0, float(step++ % 12)));
+        frame->drawFrame();
+        glFinish();
+        for (const PixelRect& r : frame->lastDrawnArea()) drawn += double(r.area());
+    }
+    state.counters["drawn_share"] =
+        benchmark::Counter(drawn / (double(frame->width()) * frame->height()), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_HopFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 } // namespace

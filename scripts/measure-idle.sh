@@ -9,6 +9,8 @@
 # Each LABEL=OPTIONS runs the host once with OPTIONS (for example
 # "map=" for the launch, "level-1=--level 1"); the default is "launch=".
 # The clock starts after S seconds of settling (3) and runs N seconds (10).
+# ticks/s, drawn/s and screens/s (redrawn pixels in whole screens) are over
+# the whole run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -65,16 +67,17 @@ measure() {
   after=$(cpu_ticks "$pid")
   peak=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status")
   wait "$runner" || { echo "measure-idle: $label exited with an error; its log:" >&2; cat "$log" >&2; }
-  # The host's last line: "N frames in T s of game time, M of them drawn; ..."
+  # The host's last line: "N frames in T s of game time, M of them drawn (S screens of pixels); ..."
   local rates
   rates=$(awk '/frames in .* of them drawn/ { for (i = 1; i <= NF; i++) { if ($(i+1) == "frames") n = $i;
-            if ($(i+1) == "s") t = $i; if ($(i+1) == "of" && $(i+2) == "them") d = $i }
-            if (t > 0) printf "%6.1f %6.1f", n / t, d / t }' "$log")
-  awk -v l="$label" -v t=$((after - before)) -v hz="$ticks" -v s="$seconds" -v kb="$peak" -v r="${rates:-    ?      ?}" \
+            if ($(i+1) == "s") t = $i; if ($(i+1) == "of" && $(i+2) == "them") d = $i;
+            if ($(i+1) == "screens") { p = $i; gsub(/\(/, "", p) } }
+            if (t > 0) printf "%6.1f %6.1f %8.2f", n / t, d / t, p / t }' "$log")
+  awk -v l="$label" -v t=$((after - before)) -v hz="$ticks" -v s="$seconds" -v kb="$peak" -v r="${rates:-    ?      ?        ?}" \
     'BEGIN { cpu = t / hz; printf "%-24s %8.2f s %8.1f %% %9.0f MB   %s\n", l, cpu, 100 * cpu / s, kb / 1024, r }'
 }
 
-printf "%-24s %10s %10s %12s   %s\n" "scene" "CPU" "of a core" "peak memory" "ticks/s drawn/s"
+printf "%-24s %10s %10s %12s   %s\n" "scene" "CPU" "of a core" "peak memory" "ticks/s drawn/s screens/s"
 for scene in "${scenes[@]}"; do
   measure "${scene%%=*}" "${scene#*=}"
 done

@@ -83,6 +83,9 @@ bool Person::init() {
     if (!_armature)
         return false;
     setScale(kScale);
+    // The poses loop while the character stands about; walking moves the
+    // character itself and still shows every frame.
+    _armature->setAmbient(true);
     addChild(_armature.get(), kArmatureDepth);
     return true;
 }

@@ -95,30 +95,33 @@ bool MapScene::init() {
 }
 
 void MapScene::buildBackground() {
-    std::vector<Sprite*> pieces;
-    float y = kBottomOffset;
     for (int i = 0; i < kBackgroundPieces; ++i) {
         Sprite* piece = Sprite::createWithSpriteFrameName(pieceName(i));
+        piece->setAnchorPoint(Vec2(0.5f, 0));
+        if (i > 0 && ((i - 1) / 3) % 2 == 1) piece->setFlippedX(true);
+        _pieces.push_back(piece);
+    }
+    placeBackground();
+    // From the top piece down, so a lower piece covers the one above where
+    // they overlap.
+    for (auto it = _pieces.rbegin(); it != _pieces.rend(); ++it) _mapLayer->addChild(*it, 0);
+}
+
+void MapScene::placeBackground() {
+    float y = kBottomOffset;
+    _mapHeight = 0;
+    for (size_t i = 0; i < _pieces.size(); ++i) {
+        Node* piece = _pieces[i];
         if (i == 0) {
             float width = piece->getContentSize().width;
             _mapScale = width > 0 ? _visibleSize.width / width : 1;
         } else {
-            Sprite* below = pieces.back();
-            float step = pieceStep(i) * below->getContentSize().height * _mapScale;
+            float step = pieceStep(int(i)) * _pieces[i - 1]->getContentSize().height * _mapScale;
             y += step;
             _mapHeight += step;
-            if (((i - 1) / 3) % 2 == 1) piece->setFlippedX(true);
         }
-        piece->setAnchorPoint(Vec2(0.5f, 0));
         piece->setScale(_mapScale);
         piece->setPosition(Vec2(_winSize.width / 2, y));
-        pieces.push_back(piece);
-    }
-    // From the top piece down, so a lower piece covers the one above where
-    // they overlap.
-    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
-        _mapLayer->addChild(*it, 0);
-        _pieces.push_back(*it);
     }
 }
 
@@ -175,6 +178,7 @@ void MapScene::placeStars(Node* button, LevelState state, float base, bool award
 void MapScene::buildLevelButtons() {
     DataManager* data = DataManager::getInstance();
     std::vector<Vec2> places = LevelPositions::read(kLevelCount);
+    _places = places;
     _levelButtons.assign(kLevelCount, nullptr);
     std::vector<MenuItem*> items;
     for (unsigned level = 1; level <= places.size(); ++level) {
@@ -189,9 +193,6 @@ void MapScene::buildLevelButtons() {
             MenuItemSprite::create(normal, pressed, disabled, this, menu_selector(MapScene::onPlay));
         button->setTag(int(level));
         button->setAnchorPoint(Vec2(0.5f, 0.5f));
-        button->setScale(_mapScale);
-        const Vec2& at = places[level - 1];
-        button->setPosition(Vec2(at.x * _mapScale, kBottomOffset + at.y * _mapScale));
         if (state == LevelStateLocked) {
             button->setEnabled(false);
         } else if (state >= LevelStateOpen && state <= LevelStatePerfect) {
@@ -203,17 +204,28 @@ void MapScene::buildLevelButtons() {
     }
     _levelMenu = PQMenu::createWithArray(items);
     _levelMenu->setSwallowsTouches(false);
-    _levelMenu->setPosition(Vec2(_visibleOrigin.x, 0));
     _mapLayer->addChild(_levelMenu, 3);
     // The road ends where the file ends: the sign stands by the last button.
     if (!places.empty()) {
-        MenuItemSprite* last = _levelButtons[places.size() - 1];
-        Size size = last->getContentSize();
         Sprite* sign = Sprite::createWithSpriteFrameName("map_coming_soon.png");
-        sign->setPosition(last->getPosition() + Vec2(_visibleOrigin.x - 1.15f * size.width, 1.75f * size.height));
         sign->setScale(1.5f);
         _mapLayer->addChild(sign, 2);
         _comingSoon = sign;
+    }
+    placeLevelButtons();
+}
+
+void MapScene::placeLevelButtons() {
+    for (size_t i = 0; i < _places.size(); ++i) {
+        MenuItemSprite* button = _levelButtons[i];
+        button->setScale(_mapScale);
+        button->setPosition(Vec2(_places[i].x * _mapScale, kBottomOffset + _places[i].y * _mapScale));
+    }
+    _levelMenu->setPosition(Vec2(_visibleOrigin.x, 0));
+    if (_comingSoon) {
+        MenuItemSprite* last = _levelButtons[_places.size() - 1];
+        Size size = last->getContentSize();
+        _comingSoon->setPosition(last->getPosition() + Vec2(_visibleOrigin.x - 1.15f * size.width, 1.75f * size.height));
     }
 }
 
@@ -252,25 +264,23 @@ Node* MapScene::buildMarker() {
 
 void MapScene::buildTopBar() {
     DataManager* data = DataManager::getInstance();
-    float top = _visibleOrigin.y + _visibleSize.height;
 
     _marker = buildMarker();
     _marker->setScale(kMarkerScale);
-    if (MenuItemSprite* farthest = getLevelButton(data->getFarthest())) _marker->setPosition(markerPlaceFor(farthest));
-    else _marker->setVisible(false);
+    if (!getLevelButton(data->getFarthest())) _marker->setVisible(false);
     _mapLayer->addChild(_marker, 13);
+    // Its pulse is a looping look; its walk to the next level is not.
+    _marker->setAmbient(true);
     _marker->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, kMarkerScale * 0.95f),
                                                               ScaleTo::create(0.5f, kMarkerScale), nullptr)));
 
     Sprite* bar = Sprite::createWithSpriteFrameName("map_top.png");
     _topBarHeight = bar->getContentSize().height;
     bar->setAnchorPoint(Vec2(0.5f, 1));
-    bar->setScaleX(_visibleSize.width / bar->getContentSize().width);
-    bar->setPosition(Vec2(_visibleOrigin.x + _visibleSize.width / 2, top));
     addChild(bar, 5);
+    _topBar = bar;
 
     Sprite* photo = Sprite::createWithSpriteFrameName("map_photo.png");
-    photo->setPosition(Vec2(_visibleOrigin.x + 0.9f * _visibleSize.width, top - 0.55f * photo->getContentSize().height));
     addChild(photo, 5);
     _photo = photo;
     addPhotoTips();
@@ -278,7 +288,6 @@ void MapScene::buildTopBar() {
     // Lives: the heart with the count, the countdown in the middle, a plus.
     MenuItemSprite* life = UIUtils::createMenuItemSprite("map_coin_heart_bg.png", this, menu_selector(MapScene::onBuyLife));
     Size panel = life->getContentSize();
-    life->setPosition(Vec2(_visibleOrigin.x + 0.25f * _visibleSize.width, top - 0.7f * panel.height));
     Sprite* heart = Sprite::createWithSpriteFrameName("map_heart.png");
     heart->setPosition(Vec2(0, panel.height / 2));
     life->addChild(heart, 2);
@@ -296,7 +305,6 @@ void MapScene::buildTopBar() {
 
     // Coins: the same pill with the coin and the count.
     MenuItemSprite* coins = UIUtils::createMenuItemSprite("map_coin_heart_bg.png");
-    coins->setPosition(Vec2(_visibleOrigin.x + 0.65f * _visibleSize.width, life->getPositionY()));
     Sprite* coin = Sprite::createWithSpriteFrameName("map_coin.png");
     coin->setPosition(Vec2(0, panel.height / 2));
     coins->addChild(coin, 2);
@@ -309,14 +317,9 @@ void MapScene::buildTopBar() {
 
     MenuItemSprite* setting = UIUtils::createMenuItemSpriteCenter("map_setting.png", this,
                                                                   menu_selector(MapScene::onSetting), true);
-    Size own = setting->getContentSize();
-    float rightX = _visibleOrigin.x + _visibleSize.width - 0.525f * own.width;
-    setting->setPosition(Vec2(rightX, _visibleOrigin.y + _bannerHeight + 0.55f * own.height));
     setting->setTag(kSettingTag);
     MenuItemSprite* free = UIUtils::createMenuItemSpriteCenter("map_free_coins.png", this,
                                                                menu_selector(MapScene::showFreeCoins), true);
-    free->setPosition(Vec2(_visibleOrigin.x + _visibleSize.width - 0.525f * free->getContentSize().width,
-                           _visibleOrigin.y + _bannerHeight + 1.75f * free->getContentSize().height));
 
     MenuItemSprite* daily = UIUtils::createMenuItemSpriteCenter("map_daily_bonus.png", this,
                                                                 menu_selector(MapScene::showDailyBonus), true);
@@ -324,8 +327,6 @@ void MapScene::buildTopBar() {
     _dailyScale = s;
     daily->setScale(s);
     daily->setTag(kDailyBonusTag);
-    daily->setPosition(Vec2(_visibleOrigin.x + _visibleSize.width - 0.6f * daily->getContentSize().width * s,
-                            _visibleOrigin.y + _visibleSize.height * (0.92f - 0.12f * s)));
     DialogMotion::shakeEvery(daily, 3, 1.5f, s);
 
     _topButtons[TopLife] = life;
@@ -336,6 +337,51 @@ void MapScene::buildTopBar() {
     _topMenu = Menu::createWithArray({life, coins, setting, free, daily});
     _topMenu->setPosition(Vec2::ZERO);
     addChild(_topMenu, 5, kTopMenuTag);
+    placeTopBar();
+}
+
+void MapScene::placeTopBar() {
+    const float top = _visibleOrigin.y + _visibleSize.height;
+    const float right = _visibleOrigin.x + _visibleSize.width;
+    const float bottom = _visibleOrigin.y + _bannerHeight;
+    if (MenuItemSprite* farthest = getLevelButton(DataManager::getInstance()->getFarthest()))
+        _marker->setPosition(markerPlaceFor(farthest));
+    _topBar->setScaleX(_visibleSize.width / _topBar->getContentSize().width);
+    _topBar->setPosition(Vec2(_visibleOrigin.x + _visibleSize.width / 2, top));
+    _photo->setPosition(Vec2(_visibleOrigin.x + 0.9f * _visibleSize.width, top - 0.55f * _photo->getContentSize().height));
+    MenuItem* life = _topButtons[TopLife];
+    life->setPosition(Vec2(_visibleOrigin.x + 0.25f * _visibleSize.width, top - 0.7f * life->getContentSize().height));
+    _topButtons[TopCoin]->setPosition(Vec2(_visibleOrigin.x + 0.65f * _visibleSize.width, life->getPositionY()));
+    MenuItem* setting = _topButtons[TopSetting];
+    setting->setPosition(Vec2(right - 0.525f * setting->getContentSize().width, bottom + 0.55f * setting->getContentSize().height));
+    MenuItem* free = _topButtons[TopFreeCoins];
+    free->setPosition(Vec2(right - 0.525f * free->getContentSize().width, bottom + 1.75f * free->getContentSize().height));
+    _topButtons[TopDailyBonus]->setPosition(
+        Vec2(right - 0.6f * _topButtons[TopDailyBonus]->getContentSize().width * _dailyScale,
+             _visibleOrigin.y + _visibleSize.height * (0.92f - 0.12f * _dailyScale)));
+    if (_banner) {
+        const Size size = _banner->getContentSize();
+        const float scale = _bannerHeight / size.height;
+        _banner->setScale(scale);
+        if (size.width * scale < _visibleSize.width) _banner->setScaleX(_visibleSize.width / size.width);
+        _banner->setPosition(Vec2(_visibleOrigin.x + _visibleSize.width / 2, _visibleOrigin.y + _bannerHeight / 2));
+    }
+}
+
+void MapScene::onVisibleRectChanged(const Rect& visible) {
+    Layer::onVisibleRectChanged(visible);
+    // Keep the same stretch of road in the middle of the screen.
+    const float oldScale = _mapScale;
+    const float middle = (_winSize.height / 2 - _mapLayer->getPositionY()) / oldScale;
+    _visibleOrigin = visible.origin;
+    _visibleSize = visible.size;
+    placeBackground();
+    placeLevelButtons();
+    placeTopBar();
+    if (_highlight)
+        if (MenuItemSprite* farthest = getLevelButton(DataManager::getInstance()->getFarthest()))
+            _highlight->setPosition(farthest->getPosition() + Vec2(_visibleOrigin.x, 0));
+    moveMapTo(std::clamp(_winSize.height / 2 - middle * _mapScale, getMinY(), getMaxY()));
 }
 
 MenuItem* MapScene::getTopButton(int which) const {
@@ -361,11 +407,8 @@ void MapScene::addPhotoTips() {
 void MapScene::addBanner() {
     if (_bannerHeight <= 0) return;
     Sprite* banner = Sprite::create("ad_banner.jpg");
-    if (!banner) return;
-    Size size = banner->getContentSize();
-    float scale = _bannerHeight / size.height;
-    banner->setScale(scale);
-    if (size.width * scale < _visibleSize.width) banner->setScaleX(_visibleSize.width / size.width);
-    banner->setPosition(Vec2(_visibleOrigin.x + _visibleSize.width / 2, _visibleOrigin.y + _bannerHeight / 2));
+    if (!banner || banner->getContentSize().height <= 0) return;
     addChild(banner, 6);
+    _banner = banner;
+    placeTopBar();
 }

@@ -52,6 +52,9 @@ public:
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
+    // A new window shape: the map takes the new width and the bars keep to
+    // the new edges.
+    void onVisibleRectChanged(const engine::Rect& visible) override;
 
     // --- BuyLifeDelegate ---
     void onBuyLifeClosed() override {}
@@ -130,6 +133,10 @@ private:
     void buildBackground();
     void buildLevelButtons();
     void buildTopBar();
+    // Where the pieces, buttons and bars stand for the current visible area.
+    void placeBackground();
+    void placeLevelButtons();
+    void placeTopBar();
     engine::Node* buildMarker();
     engine::Vec2 markerPlaceFor(engine::Node* button) const;
     void numberButton(engine::MenuItemSprite* button, unsigned level, float scale);
@@ -158,6 +165,9 @@ private:
     engine::Label* _coinCount = nullptr;
     engine::Node* _highlight = nullptr;
     std::vector<engine::Node*> _pieces;
+    std::vector<engine::Vec2> _places;  // the level buttons' places on the unscaled map
+    engine::Sprite* _topBar = nullptr;
+    engine::Sprite* _banner = nullptr;
 
     engine::Size _winSize;
     engine::Vec2 _visibleOrigin;

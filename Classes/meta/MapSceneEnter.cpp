@@ -240,7 +240,9 @@ void MapScene::showLightEffect(Node* button) {
     shine->setOpacity(170);
     light->addChild(shine, 0);
     if (ParticleSystem* sparkle = ParticleSystem::create("buttonEf.plist")) light->addChild(sparkle, 2);
-    // Behind the level menu (z 3), above the background.
+    // Behind the level menu (z 3), above the background. The ring, the
+    // turning shine and the sparkles loop for as long as the map is shown.
+    light->setAmbient(true);
     _mapLayer->addChild(light, 2);
     _highlight = light;
 }
@@ -254,6 +256,7 @@ void MapScene::addAmbientEffects() {
         ambient->setPosition(Vec2(_visibleOrigin.x + _visibleSize.width * (0.2f * i), _visibleOrigin.y));
         // Already full when the map appears.
         for (int step = 0; step < 10; ++step) ambient->advance(3);
+        ambient->setAmbient(true);
         addChild(ambient, 2);
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/NativeBridge.h"
 #include "platform/Scene.h"
+#include "platform/SessionTap.h"
 
 using engine::NativeBridge;
 using engine::NativeCall;
@@ -16,11 +17,16 @@ namespace {
 
 std::optional<NativeValue> invoke(const char* method, const char* signature, std::optional<int> argument,
                                   const char* className) {
-    NativeBridge* bridge = NativeBridge::current();
-    if (!bridge || !method)
+    if (!method)
         return std::nullopt;
+    NativeBridge* bridge = NativeBridge::current();
     NativeCall call{PQJniUtils::classPath(className), method, signature, argument};
-    std::optional<NativeValue> answer = bridge->call(call);
+    std::optional<NativeValue> answer = bridge ? bridge->call(call) : std::nullopt;
+    // What the host answered is input like a touch: a replay answers the same.
+    if (engine::SessionTap* tap = engine::SessionTap::current())
+        tap->bridgeAnswer(call, answer);
+    if (!bridge)
+        return std::nullopt;
     if (!answer)
         engine::logDebug("host method %s%s not found in %s", method, signature, call.classPath.c_str());
     return answer;

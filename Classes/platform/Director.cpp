@@ -8,6 +8,7 @@
 #include "platform/Scene.h"
 #include "platform/Scheduler.h"
 #include "platform/ScreenRevision.h"
+#include "platform/SessionTap.h"
 #include "platform/Singletons.h"
 #include "platform/TouchDispatcher.h"
 #include "platform/TransitionFade.h"
@@ -63,6 +64,8 @@ Director::~Director() = default;
 void Director::tick(float dt) {
     if (!(dt >= 0)) dt = 0;  // also catches NaN
     _deltaTime = dt;
+    SessionTap* tap = SessionTap::current();
+    if (tap) tap->frameBegins(dt);
     MainThreadQueue::instance().drain();
     if (!_paused) {
         _scheduler->update(dt);
@@ -72,6 +75,7 @@ void Director::tick(float dt) {
     AutoreleasePool::getInstance()->clear();
     ++_totalFrames;
     _totalTime += dt;
+    if (tap && tap == SessionTap::current()) tap->frameEnded();
 }
 
 void Director::exitScene(Scene* scene) {
@@ -161,6 +165,7 @@ void Director::setFrameSize(float width, float height) {
         return;
     }
     if (Size(width, height) == _frameSize) return;
+    if (SessionTap* tap = SessionTap::current()) tap->windowSize(width, height);
     Rect before(getVisibleOrigin(), getVisibleSize());
     _frameSize = Size(width, height);
     ScreenRevision::bump();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -297,6 +298,18 @@ bool FileUtils::createDirectory(const std::string& path) {
         return false;
     }
     return true;
+}
+
+std::string FileUtils::createTemporaryDirectory(const std::string& prefix) {
+    std::error_code error;
+    std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    if (error) base = "/tmp";
+    std::string pattern = (base / (prefix + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) {
+        log("FileUtils: cannot create a temporary directory under %s: %s", base.c_str(), std::strerror(errno));
+        return {};
+    }
+    return pattern;
 }
 
 } // namespace engine

@@ -58,6 +58,9 @@ public:
     bool removeFile(const std::string& path);
     // Creates the directory and its missing parents; true when it exists.
     bool createDirectory(const std::string& path);
+    // A fresh, empty directory "<prefix>-XXXXXX" under the system's temporary
+    // directory; "" (with a log line) when none can be made. The caller removes it.
+    static std::string createTemporaryDirectory(const std::string& prefix);
 
 private:
     FileUtils();

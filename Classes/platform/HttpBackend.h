@@ -15,6 +15,8 @@
 namespace engine {
 
 struct HttpTransfer {
+    // The client's number for the request, counting from 1 in sending order.
+    uint64_t requestId = 0;
     std::string url;
     std::string tag;
     std::vector<std::string> headers;  // "Name: value"

@@ -5,6 +5,7 @@
 #include "platform/HttpResponse.h"
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
+#include "platform/SessionTap.h"
 #include "platform/Singletons.h"
 
 namespace engine {
@@ -71,6 +72,7 @@ void HttpClient::send(HttpRequest* request) {
     _state->inFlight[id] = InFlight{request, _maxBodyBytes};
 
     HttpTransfer transfer;
+    transfer.requestId = id;
     transfer.url = request->getUrl();
     transfer.tag = request->getTag();
     transfer.headers = request->getHeaders();
@@ -80,18 +82,27 @@ void HttpClient::send(HttpRequest* request) {
     std::weak_ptr<State> weak = _state;
     getBackend()->start(std::move(transfer), [weak, id](HttpTransferResult result) {
         MainThreadQueue::instance().post([weak, id, result = std::move(result)]() mutable {
-            if (auto state = weak.lock()) state->client->deliver(id, std::move(result));
+            if (auto state = weak.lock()) state->client->deliverReply(id, std::move(result));
         });
     });
 }
 
-void HttpClient::deliver(uint64_t id, HttpTransferResult result) {
+std::optional<std::string> HttpClient::inFlightUrl(uint64_t requestId) const {
+    auto it = _state->inFlight.find(requestId);
+    if (it == _state->inFlight.end()) return std::nullopt;
+    return it->second.request->getUrl();
+}
+
+bool HttpClient::deliverReply(uint64_t id, HttpTransferResult result) {
     auto it = _state->inFlight.find(id);
-    if (it == _state->inFlight.end()) return;
+    if (it == _state->inFlight.end()) return false;
     InFlight entry = std::move(it->second);
     _state->inFlight.erase(it);
 
     HttpRequest* request = entry.request.get();
+    // Recorded as it enters the game, so a played-back session needs no server.
+    if (SessionTap* tap = SessionTap::current())
+        tap->httpReply(id, request->getUrl(), MainThreadQueue::instance().drainPosition(), result);
     // Backends enforce the cap while reading; this catches one that did not.
     if (result.completed && result.body.size() > entry.maxBodyBytes) {
         result.completed = false;
@@ -110,6 +121,7 @@ void HttpClient::deliver(uint64_t id, HttpTransferResult result) {
     response->setResponseData(std::move(result.body));
     response->setErrorBuffer(std::move(result.error));
     if (const auto& callback = request->getResponseCallback()) callback(this, response.get());
+    return true;
 }
 
 } // namespace engine

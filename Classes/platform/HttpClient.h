@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace engine {
 
@@ -39,13 +41,17 @@ public:
 
     // Requests sent whose callbacks have not run yet.
     std::size_t inFlightCount() const;
+    // The URL of the request `requestId` still waiting for its reply.
+    std::optional<std::string> inFlightUrl(uint64_t requestId) const;
+    // Hands a reply to the waiting request at once (a recorded session played
+    // back); false when no such request waits.
+    bool deliverReply(uint64_t requestId, HttpTransferResult result);
 
 private:
     struct InFlight;
     struct State;
 
     HttpClient();
-    void deliver(uint64_t id, HttpTransferResult result);
 
     std::shared_ptr<State> _state;
     std::unique_ptr<HttpBackend> _backend;

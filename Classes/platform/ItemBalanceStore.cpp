@@ -114,6 +114,23 @@ int ItemBalanceStore::getBalance(const std::string& itemId, StoreError& error) {
     return static_cast<int>(amount);
 }
 
+std::map<std::string, int> ItemBalanceStore::balances(StoreError& error) {
+    std::map<std::string, int> result;
+    if (rejectUpFront("all", 0, "list", error)) return result;
+    SaveStatement all(_database->handle(), "SELECT item, amount FROM balances");
+    int rc = SQLITE_ROW;
+    while ((rc = all.step()) == SQLITE_ROW) {
+        const int64_t amount = all.columnInt64(1);
+        if (amount < INT_MIN || amount > INT_MAX) continue;
+        result[all.columnText(0)] = static_cast<int>(amount);
+    }
+    if (rc != SQLITE_DONE) {
+        reportDatabaseError("listing balances", error);
+        result.clear();
+    }
+    return result;
+}
+
 void ItemBalanceStore::give(const std::string& itemId, int amount, StoreError& error) {
     if (rejectUpFront(itemId, amount, "give", error)) return;
     change(itemId, amount, false, error);

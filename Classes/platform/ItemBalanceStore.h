@@ -8,6 +8,7 @@
 #include "platform/StoreError.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,9 @@ public:
     void give(const std::string& itemId, int amount, StoreError& error);
     // Taking more than the balance, or a negative amount, is an error.
     void take(const std::string& itemId, int amount, StoreError& error);
+
+    // Every item's balance, by id; empty and the error on failure.
+    std::map<std::string, int> balances(StoreError& error);
 
     // While on, every call of every store fails with StoreError::kInjected
     // and touches nothing, so callers' error paths can be exercised.

@@ -1,5 +1,7 @@
 #include "platform/KeypadDispatcher.h"
 
+#include "platform/SessionTap.h"
+
 #include "platform/Touch.h"
 
 #include <algorithm>
@@ -24,6 +26,7 @@ KeypadDelegate* KeypadDispatcher::front() const { return _delegates.empty() ? nu
 // delegate that adds or removes others (or itself) while handling the key
 // cannot make the key reach a second one.
 bool KeypadDispatcher::dispatchBackClicked() {
+    if (SessionTap* tap = SessionTap::current()) tap->backKey();
     KeypadDelegate* delegate = front();
     if (!delegate) return false;
     delegate->keyBackClicked();

@@ -1,5 +1,7 @@
 #include "platform/MainThreadQueue.h"
 
+#include <algorithm>
+
 namespace engine {
 
 MainThreadQueue& MainThreadQueue::instance() {
@@ -18,8 +20,21 @@ std::size_t MainThreadQueue::drain() {
         std::lock_guard<std::mutex> lock(_mutex);
         ready.swap(_queue);
     }
-    for (auto& work : ready) work();
+    // Nested drains do not happen: the director drains once per frame.
+    _draining = true;
+    for (std::size_t i = 0; i < ready.size(); ++i) {
+        _drainPosition = i;
+        ready[i]();
+    }
+    _drainPosition = 0;
+    _draining = false;
     return ready.size();
+}
+
+void MainThreadQueue::insert(std::size_t position, std::function<void()> work) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    position = std::min(position, _queue.size());
+    _queue.insert(_queue.begin() + static_cast<std::ptrdiff_t>(position), std::move(work));
 }
 
 std::size_t MainThreadQueue::pending() const {

@@ -71,6 +71,13 @@ public:
     // --- appearance -------------------------------------------------------
     virtual void setVisible(bool visible);
     bool isVisible() const { return _visible; }
+    // A looping look (sparkles, a glow, a pulse, a character breathing)
+    // whose changes may reach the screen less often than every frame while
+    // nothing else changes. Holds for the node's children and the node's own
+    // scaling, turning and colour; moving the node (or its parents) is not
+    // part of the look and shows at once.
+    void setAmbient(bool ambient) { _ambient = ambient; }
+    bool isAmbient() const { return _ambient; }
 
     virtual void setOpacity(uint8_t opacity);
     uint8_t getOpacity() const { return _opacity; }
@@ -220,6 +227,7 @@ protected:
     float _skewX = 0, _skewY = 0;
 
     bool _visible = true;
+    bool _ambient = false;
     uint8_t _opacity = 255;
     uint8_t _displayedOpacity = 255;
     Color3B _color;

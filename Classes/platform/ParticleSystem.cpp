@@ -4,6 +4,7 @@
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
 #include "platform/PlistReader.h"
+#include "platform/Random.h"
 #include "platform/Singletons.h"
 #include "platform/TextureCache.h"
 #include "platform/render/Renderer.h"
@@ -61,11 +62,6 @@ std::shared_ptr<const Description> describe(const std::string& plistFile, std::s
     return description;
 }
 
-unsigned nextSeed() {
-    static unsigned counter = 0x2545F491u;
-    counter = counter * 1664525u + 1013904223u;
-    return counter | 1u;
-}
 } // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
@@ -88,7 +84,7 @@ ParticleSystem* ParticleSystem::createWithTotalParticles(unsigned count) {
     return nullptr;
 }
 
-ParticleSystem::ParticleSystem() : _random(nextSeed()) {}
+ParticleSystem::ParticleSystem() : _random(Random::effectSeed()) {}
 ParticleSystem::~ParticleSystem() = default;
 
 bool ParticleSystem::initWithTotalParticles(unsigned count) {

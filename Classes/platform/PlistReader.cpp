@@ -1,5 +1,7 @@
 #include "platform/PlistReader.h"
 
+#include "platform/Base64.h"
+
 #include <plist/plist.h>
 
 #include <cinttypes>
@@ -30,30 +32,6 @@ struct MallocFree {
     void operator()(char* p) const { free(p); }
 };
 using CString = std::unique_ptr<char, MallocFree>;
-
-std::string base64(const char* data, uint64_t length) {
-    static const char table[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve(static_cast<size_t>((length + 2) / 3 * 4));
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-    uint64_t i = 0;
-    for (; i + 2 < length; i += 3) {
-        uint32_t n = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
-        out += table[(n >> 18) & 63];
-        out += table[(n >> 12) & 63];
-        out += table[(n >> 6) & 63];
-        out += table[n & 63];
-    }
-    if (i < length) {
-        uint32_t n = bytes[i] << 16;
-        if (i + 1 < length) n |= bytes[i + 1] << 8;
-        out += table[(n >> 18) & 63];
-        out += table[(n >> 12) & 63];
-        out += i + 1 < length ? table[(n >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
 
 std::string isoDate(int32_t sinceEpoch2001) {
     std::time_t t = static_cast<std::time_t>(kPlistEpoch + sinceEpoch2001);
@@ -162,7 +140,7 @@ public:
         case PLIST_DATA: {
             uint64_t length = 0;
             const char* bytes = plist_get_data_ptr(node, &length);
-            out = Value(bytes ? base64(bytes, length) : std::string());
+            out = Value(bytes ? Base64::encode(bytes, static_cast<std::size_t>(length)) : std::string());
             return true;
         }
         case PLIST_ARRAY: {

@@ -8,10 +8,13 @@ namespace engine {
 
 namespace {
 
+constexpr uint32_t kEffectStart = 0x2545F491u;
+
 struct Source {
     std::mutex mutex;
     std::mt19937 engine{static_cast<std::mt19937::result_type>(
         std::chrono::high_resolution_clock::now().time_since_epoch().count())};
+    uint32_t effect = kEffectStart;
 };
 
 Source& source() {
@@ -33,6 +36,14 @@ void Random::seed(uint32_t value) {
     auto& s = source();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.engine.seed(value);
+    s.effect = kEffectStart ^ (value * 2654435761u);
+}
+
+uint32_t Random::effectSeed() {
+    auto& s = source();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.effect = s.effect * 1664525u + 1013904223u;
+    return s.effect | 1u;
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
+#include "platform/render/DamageTracker.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Renderer.h"
@@ -82,6 +83,7 @@ void RenderTexture::render(Node* node) {
 void RenderTexture::end() {
     if (!_drawing) return;
     ScreenRevision::bump();
+    DamageTracker::notePicturesChanged();
     _drawing = false;
     if (Renderer* renderer = Renderer::current()) renderer->popTarget();
 }
@@ -100,6 +102,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
 
 void RenderTexture::clearNow(float r, float g, float b, float a) {
     ScreenRevision::bump();
+    DamageTracker::notePicturesChanged();
     if (Renderer* renderer = Renderer::current()) renderer->flush();
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);

@@ -75,31 +75,37 @@ struct FrameFields {
     Size sourceSize;
 };
 
+// The names one key set gives the rectangle, the rotation, the offset and
+// the untrimmed size.
+struct FrameKeys {
+    const char* rect;
+    const char* rotated;
+    const char* offset;
+    const char* sourceSize;
+};
+
+// A frame of a key set that writes the rectangle and sizes as "{x,y}" text;
+// nullopt when the rectangle is missing or malformed.
+std::optional<FrameFields> readTextFrame(const ValueMap& entry, const FrameKeys& keys) {
+    auto rect = rectFrom(entry, keys.rect);
+    if (!rect) return std::nullopt;
+    FrameFields fields;
+    fields.rect = *rect;
+    fields.rotated = flagFrom(entry, keys.rotated);
+    fields.offset = pointFrom(entry, keys.offset).value_or(Vec2::ZERO);
+    auto source = pointFrom(entry, keys.sourceSize);
+    fields.sourceSize = source ? Size(source->x, source->y) : rect->size;
+    return fields;
+}
+
 // Frame entries come in three key sets: the current one ("textureRect"...),
 // the common one ("frame", "offset", "rotated", "sourceSize") and the oldest
 // one with loose numbers ("x", "y", "width", ...).
 std::optional<FrameFields> readFrame(const ValueMap& entry) {
+    if (find(entry, "textureRect"))
+        return readTextFrame(entry, {"textureRect", "textureRotated", "spriteOffset", "spriteSourceSize"});
+    if (find(entry, "frame")) return readTextFrame(entry, {"frame", "rotated", "offset", "sourceSize"});
     FrameFields fields;
-    if (find(entry, "textureRect")) {
-        auto rect = rectFrom(entry, "textureRect");
-        if (!rect) return std::nullopt;
-        fields.rect = *rect;
-        fields.rotated = flagFrom(entry, "textureRotated");
-        fields.offset = pointFrom(entry, "spriteOffset").value_or(Vec2::ZERO);
-        auto source = pointFrom(entry, "spriteSourceSize");
-        fields.sourceSize = source ? Size(source->x, source->y) : rect->size;
-        return fields;
-    }
-    if (find(entry, "frame")) {
-        auto rect = rectFrom(entry, "frame");
-        if (!rect) return std::nullopt;
-        fields.rect = *rect;
-        fields.rotated = flagFrom(entry, "rotated");
-        fields.offset = pointFrom(entry, "offset").value_or(Vec2::ZERO);
-        auto source = pointFrom(entry, "sourceSize");
-        fields.sourceSize = source ? Size(source->x, source->y) : rect->size;
-        return fields;
-    }
     if (find(entry, "width") && find(entry, "height")) {
         fields.rect = Rect(numberFrom(entry, "x"), numberFrom(entry, "y"), numberFrom(entry, "width"),
                            numberFrom(entry, "height"));

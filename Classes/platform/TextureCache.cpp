@@ -1,5 +1,7 @@
 #include "platform/TextureCache.h"
 
+#include "platform/SpriteFrameCache.h"
+
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
 #include "platform/Singletons.h"
@@ -115,6 +117,18 @@ void TextureCache::removeTexture(Texture2D* texture) {
 }
 
 void TextureCache::removeAllTextures() { _textures.clear(); }
+
+std::size_t TextureCache::unloadUnshownPixels() {
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    std::size_t count = 0;
+    for (auto& [key, texture] : _textures) {
+        if (!texture->getName()) continue;
+        if (texture->getReferenceCount() != 1 + frames->countFramesOfTexture(texture.get())) continue;
+        texture->unloadPixels();
+        ++count;
+    }
+    return count;
+}
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = _textures.begin(); it != _textures.end();) {

@@ -32,6 +32,11 @@ public:
     void removeAllTextures();
     // Drops the textures nobody but the cache holds.
     void removeUnusedTextures();
+    // Gives back the pixels of cached pictures that no sprite, label or
+    // effect holds (only the cache and registered frames do); they stay
+    // cached, and a frame that draws one loads its pixels again. Returns
+    // how many gave their pixels back.
+    std::size_t unloadUnshownPixels();
 
     std::size_t getTextureCount() const { return _textures.size(); }
     // How many picture files have been read so far (a second addImage of a

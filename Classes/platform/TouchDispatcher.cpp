@@ -1,5 +1,7 @@
 #include "platform/TouchDispatcher.h"
 
+#include "platform/SessionTap.h"
+
 #include "platform/Director.h"
 #include "platform/Touch.h"
 
@@ -201,14 +203,25 @@ void TouchDispatcher::dispatch(Phase phase, const std::vector<Touch*>& touches) 
     }
 }
 
-void TouchDispatcher::deliver(Phase phase, const std::vector<TouchPoint>& points) {
-    if (!_dispatchEvents || points.empty()) return;
+void TouchDispatcher::deliver(Phase phase, const std::vector<TouchPoint>& points, bool inDesign) {
     Director* director = Director::getInstance();
+    if (SessionTap* tap = SessionTap::current(); tap && !points.empty()) {
+        std::vector<TouchPoint> designPoints = points;
+        if (!inDesign) {
+            for (TouchPoint& point : designPoints) {
+                Vec2 design = director->convertToGL(Vec2(point.x, point.y));
+                point.x = design.x;
+                point.y = design.y;
+            }
+        }
+        tap->touches(phase, designPoints);
+    }
+    if (!_dispatchEvents || points.empty()) return;
     std::vector<RefPtr<Touch>> held;
     std::vector<Touch*> touches;
     for (const TouchPoint& point : points) {
-        Vec2 view(point.x, point.y);
-        Vec2 design = director->convertToGL(view);
+        Vec2 view = inDesign ? director->convertToUI(Vec2(point.x, point.y)) : Vec2(point.x, point.y);
+        Vec2 design = inDesign ? Vec2(point.x, point.y) : director->convertToGL(view);
         auto it = _active.find(point.id);
         if (phase == Phase::Began) {
             if (it != _active.end()) {
@@ -240,6 +253,9 @@ void TouchDispatcher::handleTouchesMoved(const std::vector<TouchPoint>& points) 
 void TouchDispatcher::handleTouchesEnded(const std::vector<TouchPoint>& points) { deliver(Phase::Ended, points); }
 void TouchDispatcher::handleTouchesCancelled(const std::vector<TouchPoint>& points) {
     deliver(Phase::Cancelled, points);
+}
+void TouchDispatcher::handleDesignTouches(Phase phase, const std::vector<TouchPoint>& designPoints) {
+    deliver(phase, designPoints, true);
 }
 
 } // namespace engine

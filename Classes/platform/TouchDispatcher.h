@@ -64,11 +64,15 @@ public:
     void handleTouchesEnded(const std::vector<TouchPoint>& points);
     void handleTouchesCancelled(const std::vector<TouchPoint>& points);
 
+    enum class Phase { Began, Moved, Ended, Cancelled };
+    // Points already in design coordinates (a recorded session played back),
+    // so they reach the game exactly as they were recorded.
+    void handleDesignTouches(Phase phase, const std::vector<TouchPoint>& designPoints);
+
     // Fingers currently down.
     std::size_t activeTouchCount() const { return _active.size(); }
 
 private:
-    enum class Phase { Began, Moved, Ended, Cancelled };
     struct Targeted {
         TargetedTouchDelegate* delegate = nullptr;
         int priority = 0;
@@ -85,7 +89,7 @@ private:
     };
 
     void dispatch(Phase phase, const std::vector<Touch*>& touches);
-    void deliver(Phase phase, const std::vector<TouchPoint>& points);
+    void deliver(Phase phase, const std::vector<TouchPoint>& points, bool design = false);
     void cancelActiveTouches();
     void applyPendingChanges();
     void sortHandlers();

@@ -145,6 +145,22 @@ bool UserDefault::readFromFile(const char* key, Stored& out) {
     return true;
 }
 
+std::map<std::string, UserDefault::Entry> UserDefault::entries() {
+    std::vector<std::string> keys;
+    {
+        SaveStatement all(_database->handle(), "SELECT key FROM kv");
+        while (all.step() == SQLITE_ROW) keys.push_back(all.columnText(0));
+    }
+    for (const auto& [key, value] : _pending) keys.push_back(key);
+    std::map<std::string, Entry> result;
+    for (const std::string& key : keys) {
+        Stored stored;
+        if (!lookup(key.c_str(), stored)) continue;
+        result[key] = Entry{static_cast<int>(stored.type), getStringForKey(key.c_str())};
+    }
+    return result;
+}
+
 void UserDefault::put(const char* key, Stored value) {
     if (!key) {
         log("UserDefault: ignoring a write without a key");

@@ -57,6 +57,15 @@ public:
 
     bool hasKey(const char* key);
 
+    // Every key, stored or still pending, with its type and its value as
+    // getStringForKey reads it; in key order. For saving and comparing whole
+    // states (session recordings).
+    struct Entry {
+        int type = 0;  // a Type
+        std::string text;
+    };
+    std::map<std::string, Entry> entries();
+
     // Makes every write so far durable. On failure the writes stay pending
     // (and readable) for the next flush, and the failure is logged.
     // Returns whether everything is on disk.

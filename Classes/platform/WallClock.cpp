@@ -8,6 +8,8 @@ namespace {
 
 std::atomic<bool> g_fixed{false};
 std::atomic<uint64_t> g_fixedMs{0};
+std::atomic<bool> g_zoneFixed{false};
+std::atomic<long> g_zoneOffset{0};
 
 uint64_t realNowMs() {
     struct timeval tv {};
@@ -31,6 +33,8 @@ void WallClock::advanceMs(uint64_t ms) {
 
 void WallClock::useRealTime() { g_fixed.store(false); }
 
+uint64_t WallClock::systemNowMs() { return realNowMs(); }
+
 bool WallClock::isFixed() { return g_fixed.load(); }
 
 struct timeval WallClock::nowTimeval() {
@@ -49,8 +53,27 @@ struct timeval WallClock::nowTimeval() {
 std::tm WallClock::localTime() {
     time_t seconds = static_cast<time_t>(nowMs() / 1000u);
     std::tm result {};
+    if (g_zoneFixed.load()) {
+        seconds += static_cast<time_t>(g_zoneOffset.load());
+        ::gmtime_r(&seconds, &result);
+        result.tm_isdst = 0;
+        return result;
+    }
     ::localtime_r(&seconds, &result);
     return result;
+}
+
+long WallClock::utcOffsetSeconds() {
+    if (g_zoneFixed.load()) return g_zoneOffset.load();
+    time_t seconds = static_cast<time_t>(nowMs() / 1000u);
+    std::tm local {};
+    ::localtime_r(&seconds, &local);
+    return local.tm_gmtoff;
+}
+
+void WallClock::setUtcOffset(std::optional<long> seconds) {
+    g_zoneOffset.store(seconds.value_or(0));
+    g_zoneFixed.store(seconds.has_value());
 }
 
 uint32_t WallClock::millis32() {

@@ -30,7 +30,8 @@ namespace {
 constexpr float kStarDelays[3] = {0.3f, 0.6f, 0.9f};
 constexpr float kStarFlyTime = 0.42f;
 constexpr float kScoreCountTime = 3;
-// The characters stand on the counter's bar, which the panel leaves in view.
+// The characters stand on the counter's top, which the panel leaves in view;
+// without the play scene behind, where its counter would be highest.
 constexpr float kCounterFeet = 150;
 constexpr int kShows = 3;
 } // namespace
@@ -220,7 +221,8 @@ void LevelCompleteLayer::onEnter() {
 
 void LevelCompleteLayer::addPersonEffect() {
     const VisibleScreen screen = VisibleScreen::current();
-    const float feet = screen.origin.y + screen.size.height - kCounterFeet;
+    auto* play = dynamic_cast<PlayScene*>(getParent());
+    const float feet = play ? play->getCounterTop() : screen.origin.y + screen.size.height - kCounterFeet;
     const float left = screen.origin.x - 80, right = screen.origin.x + screen.size.width + 80;
     auto dancer = [this](int order) -> Person* {
         Person* person = Person::create();

@@ -20,6 +20,7 @@
 #include "platform/analytics/Analytics.h"
 #include "play/LevelFailedLayer.h"
 #include "play/LevelHeading.h"
+#include "play/LevelTargets.h"
 #include "play/PlayScene.h"
 
 using namespace engine;
@@ -82,9 +83,7 @@ void LevelProgressLayer::addRows(Node* inner) {
         if (intOf(target, "kind") != KindTreat || int(rows.size()) >= kMaxRows)
             continue;
         const int order = intOf(target, "order"), type = intOf(target, "type");
-        char picture[32];
-        std::snprintf(picture, sizeof picture, "fruit_%d_0.png", type);
-        rows.push_back({picture, std::max(data->getLevelGatherNum(order, KindTreat, type), 0), intOf(target, "num")});
+        rows.push_back({LevelTargets::getUpdateSpriteName(KindTreat, type), std::max(data->getLevelGatherNum(order, KindTreat, type), 0), intOf(target, "num")});
     }
     const int mode = data->getGameMode();
     if (mode == 3 || mode == 4)
@@ -150,6 +149,9 @@ void LevelProgressLayer::onGiveUp(Ref*) {
     PlayScene* scene = play();
     if (scene && scene->getBox())
         scene->getBox()->moveToOutside();
+    // The coins were shown for the offer; the failed dialog has no use for them.
+    if (scene)
+        scene->hideCoins();
     disappear();
     runAfter(0.4f, [this] {
         RefPtr<LevelProgressLayer> keep(this);

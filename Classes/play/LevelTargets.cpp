@@ -127,7 +127,9 @@ int LevelTargets::countCollection(int kind, int type) {
 std::string LevelTargets::getUpdateSpriteName(int kind, int type) {
     switch (kind) {
     case KindTreat:
-        return "fruit_" + std::to_string(type) + "_0.png";
+        // A drop has no picture of its own number: it is the pastry box the
+        // board shows.
+        return "fruit_" + std::to_string(type == CandyDrop ? 8 : type) + "_0.png";
     case KindCover:
         return type == 1 ? "cover_ice.png" : "";
     case KindObstacle:

@@ -41,6 +41,8 @@ constexpr float kPausePressedScale = 0.8f;
 constexpr int kShadowDepth = 10;
 constexpr int kCounterDepth = 11;
 constexpr int kGoalBoardDepth = 13;
+// The goal board's targets and score bar stand at this depth on it.
+constexpr int kGoalTargetDepth = 10;
 constexpr int kMenuDepth = 24;
 constexpr int kEffectDepth = 19;
 constexpr int kBannerDepth = 100;
@@ -94,6 +96,7 @@ bool PlayScene::init() {
     setTouchEnabled(true);
     setKeypadEnabled(true);
 
+    _laidOutFor = Rect(VisibleScreen::current().origin, VisibleScreen::current().size);
     initBackground();
     _boxWidth = LevelFile::boxWidth(*_level);
     _boxHeight = LevelFile::boxHeight(*_level);
@@ -215,6 +218,8 @@ void PlayScene::initButtons() {
     coinButton->setPosition(screen.origin.x + screen.size.width - coin->getContentSize().width * 0.6f,
                             screen.origin.y + screen.size.height + coin->getContentSize().height);
 
+    _pauseButton = pause;
+    _helpButton = help;
     _menu = Menu::create(coinButton, pause, help);
     _menu->setPosition(Vec2(0, 0));
     _menu->setTag(kMenuTag);
@@ -255,20 +260,19 @@ void PlayScene::initShadowMask() {
     Sprite* background = Sprite::create("game_bg_0.jpg");
     background->setPosition(screen.at(0.5f, 0.5f));
     content->addChild(background);
-    const float goalBottom = _goalBoard->getPositionY() - _goalBoard->getContentSize().height;
     // The top and bottom decorations, stretched up to the goal board.
     auto addDecorations = [&](Node* parent, int depth) {
         Sprite* bottom = Sprite::create(down);
         bottom->setAnchorPoint(Vec2(0.5f, 0));
         bottom->setPosition(screen.at(0.5f, 0));
-        const float reach = goalBottom - screen.origin.y;
-        if (bottom->getContentSize().height > 0 && reach > bottom->getContentSize().height)
-            bottom->setScaleY(reach / bottom->getContentSize().height);
+        stretchToGoalBoard(bottom);
         parent->addChild(bottom, depth);
+        _downPictures.push_back(bottom);
         Sprite* up = Sprite::createWithSpriteFrameName("bg_up.png");
         up->setAnchorPoint(Vec2(0.5f, 1));
         up->setPosition(screen.at(0.5f, 1));
         parent->addChild(up, depth);
+        _upPictures.push_back(up);
     };
     addDecorations(content, 0);
     addDecorations(this, -4);
@@ -278,6 +282,54 @@ void PlayScene::initShadowMask() {
     _shadowMask->addChild(content);
     _shadowMask->setVisible(false);
     addChild(_shadowMask, kShadowDepth);
+}
+
+float PlayScene::getCounterTop() const { return shopCounterTop(); }
+
+void PlayScene::stretchToGoalBoard(Sprite* bottom) const {
+    const float goalBottom = _goalBoard->getPositionY() - _goalBoard->getContentSize().height;
+    const float reach = goalBottom - bottom->getPositionY();
+    const float height = bottom->getContentSize().height;
+    bottom->setScaleY(height > 0 && reach > height ? reach / height : 1);
+}
+
+void PlayScene::onVisibleRectChanged(const Rect& visible) {
+    Layer::onVisibleRectChanged(visible);
+    const Rect before = _laidOutFor;
+    _laidOutFor = visible;
+    const float up = visible.getMaxY() - before.getMaxY();
+    const float down = visible.getMinY() - before.getMinY();
+    const float left = visible.getMinX() - before.getMinX();
+    const float right = visible.getMaxX() - before.getMaxX();
+    // The counter with its bag, food and customers and the goal board hang
+    // from the top edge.
+    for (Node* child : std::vector<Node*>(getChildren().begin(), getChildren().end()))
+        if (child->getLocalZOrder() >= kCounterDepth && child->getLocalZOrder() <= kGoalBoardDepth)
+            child->setPositionY(child->getPositionY() + up);
+    // On the goal board the score bar keeps to the left edge and the targets
+    // to the middle of the right half.
+    const float wider = visible.size.width - before.size.width;
+    for (Node* child : std::vector<Node*>(_goalBoard->getChildren().begin(), _goalBoard->getChildren().end())) {
+        if (child == _progressBg || child == _scoreLabel)
+            child->setPositionX(child->getPositionX() + left + 0.02f * wider);
+        else if (child != _moveLabel && child->getLocalZOrder() == kGoalTargetDepth)
+            child->setPositionX(child->getPositionX() + left + 0.75f * wider);
+    }
+    for (Sprite* picture : _upPictures)
+        picture->setPositionY(picture->getPositionY() + up);
+    for (Sprite* picture : _downPictures) {
+        picture->setPositionY(picture->getPositionY() + down);
+        stretchToGoalBoard(picture);
+    }
+    if (Node* coins = _menu->getChildByTag(kCoinButtonTag))
+        coins->setPosition(coins->getPosition() + Vec2(right, up));
+    _pauseButton->setPosition(_pauseButton->getPosition() + Vec2(right, down));
+    _helpButton->setPosition(_helpButton->getPosition() + Vec2(left, down));
+    if (_bannerStrip) {
+        _bannerStrip->setPositionY(_bannerStrip->getPositionY() + down);
+        const float width = _bannerStrip->getContentSize().width;
+        _bannerStrip->setScaleX(std::max(_bannerStrip->getScaleY(), visible.size.width / width));
+    }
 }
 
 void PlayScene::addBanner() {
@@ -295,6 +347,7 @@ void PlayScene::addBanner() {
     if (size.width * strip->getScaleX() < screen.size.width)
         strip->setScaleX(screen.size.width / size.width);
     addChild(strip, kBannerDepth);
+    _bannerStrip = strip;
 }
 
 Node* PlayScene::getShadowMask() const { return _shadowMask; }

@@ -98,6 +98,9 @@ public:
     void ccTouchEnded(engine::Touch* touch, engine::Event* event) override;
     void ccTouchCancelled(engine::Touch* touch, engine::Event* event) override;
     void keyBackClicked() override;
+    // A new window shape: what hangs from the visible edges follows them. The
+    // board keeps its place, which stays centred between the two bars.
+    void onVisibleRectChanged(const engine::Rect& visible) override;
     // The cell under a scene point; nullptr off the board.
     MyTile* tileAt(const engine::Vec2& point) const;
 
@@ -117,6 +120,7 @@ public:
     void setPlayComboEffect(bool on) { _playComboEffect = on; }
     void showCoins();
     void hideCoins();
+    bool areCoinsShown() const { return _coinsShown; }
     void playOnGame();
     void updateScore(engine::Ref* payload);
     void updateProgressBar();
@@ -153,6 +157,8 @@ public:
     // --- for the customers, effects and tests -------------------------------------
     Box* getBox() const { return _box; }
     engine::Sprite* getGoalBg() const { return _goalBoard; }
+    // The y of the counter's top, where the characters stand.
+    float getCounterTop() const;
     void addEffectChild(engine::Node* node);
     void setEffectPos(engine::Node* node) const;
     PQLabelAtlas* getMoveLabel() const { return _moveLabel; }
@@ -178,6 +184,8 @@ private:
     void initGoalBoard();
     void initButtons();
     void initBoard();
+    // Stretches a bottom picture of the background up to the goal board.
+    void stretchToGoalBoard(engine::Sprite* bottom) const;
     void initShadowMask();
     void addBanner();
     void initLevelTargets();
@@ -228,6 +236,13 @@ private:
     std::array<engine::Sprite*, 3> _stars{};
     engine::Sprite* _bag = nullptr;
     engine::Menu* _menu = nullptr;
+    engine::Node* _pauseButton = nullptr;
+    engine::Node* _helpButton = nullptr;
+    engine::Sprite* _bannerStrip = nullptr;
+    // The background's top and bottom pictures, on the scene and in the mask.
+    std::vector<engine::Sprite*> _upPictures;
+    std::vector<engine::Sprite*> _downPictures;
+    engine::Rect _laidOutFor;  // the visible area the scene was laid out for
     engine::ClippingNode* _shadowMask = nullptr;
     int _flightCounter = 0;
     bool _coinsShown = false;

@@ -12,6 +12,8 @@
 using namespace engine;
 
 namespace {
+// How much of the panel's width the message may take.
+constexpr float kTextRoom = 0.88f;
 struct TargetGroups {
     int groups = 0;
     int customers = 0;
@@ -145,6 +147,12 @@ bool TargetTipLayer::init(const ValueVector& targets, std::function<void()> call
     _text = Label::createWithTTF(composeText(targets), "DRAgu.ttf", 35);
     _text->setColor(Color3B(100, 100, 100));
     _text->setAnchorPoint(Vec2(0.5f, 0.5f));
+    _text->setHorizontalAlignment(TextHAlignment::Center);
+    // A message about several kinds of target makes long lines: they shrink
+    // to the panel rather than run out of it.
+    const float room = panel.width * kTextRoom;
+    if (_text->getContentSize().width > room)
+        _text->setScale(room / _text->getContentSize().width);
 
     const TargetGroups g = groupTargets(targets);
     for (const auto& [kind, type] : g.recipe)
@@ -158,7 +166,7 @@ bool TargetTipLayer::init(const ValueVector& targets, std::function<void()> call
         Sprite* picture = _recipes[i];
         const float x = n == 1 ? screen.at(0.5f, 0).x
                                : screen.origin.x + 0.37f * screen.size.width + float(i) * 0.26f * screen.size.width / float(n - 1);
-        const float y = 0.45f * panel.height - 0.65f * _text->getContentSize().height - 0.05f * picture->getContentSize().height;
+        const float y = 0.45f * panel.height - 0.65f * _text->getContentSize().height * _text->getScale() - 0.05f * picture->getContentSize().height;
         picture->setPosition(x - panelLeft, y);
         _panel->addChild(picture);
     }

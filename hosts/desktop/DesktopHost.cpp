@@ -4,16 +4,27 @@
 #include "desktop/DesktopBridge.h"
 #include "desktop/photo/DesktopPhotoService.h"
 #include "desktop/SdlAudioBackend.h"
+#include "desktop/SubBufferPresenter.h"
 #include "desktop/TouchMarks.h"
 #include "meta/AppLifecycle.h"
+#include "meta/GameStateChecksum.h"
+#include "meta/HostReports.h"
+#include "meta/SessionStart.h"
 #include "platform/AudioEngine.h"
+#include "platform/FileUtils.h"
 #include "platform/Director.h"
 #include "platform/KeypadDispatcher.h"
 #include "platform/Log.h"
 #include "platform/MessageBox.h"
 #include "platform/NativeBridge.h"
+#include "platform/SessionRecorder.h"
+#include "platform/SessionReplayer.h"
+#include "platform/SessionTap.h"
+#include "platform/WallClock.h"
 #include "platform/Singletons.h"
+#include "platform/TextureCache.h"
 #include "platform/TouchDispatcher.h"
+#include "platform/TransitionFade.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/TextureUploader.h"
@@ -26,6 +37,9 @@
 #include <ctime>
 #include <filesystem>
 #include <malloc.h>
+#include <chrono>
+#include <random>
+#include <thread>
 
 using namespace engine;
 
@@ -33,6 +47,12 @@ namespace desktop {
 
 namespace {
 constexpr double kFrameSeconds = 1.0 / 60;
+// How often a change of looping looks alone reaches the screen: fifteen
+// times a second while the player is about, five once nobody has touched
+// the game for a while (the looks stay alive, the fan stays quiet).
+constexpr double kAmbientStep = 4 * kFrameSeconds;
+constexpr double kRestingAmbientStep = 12 * kFrameSeconds;
+constexpr double kRestAfterSeconds = 5;
 // Longer stalls (a debugger, a dragged window) are not played out at once.
 constexpr double kLongestStep = 0.25;
 // Room left for the window's frame and the desktop's panels.
@@ -40,6 +60,7 @@ constexpr float kScreenMargin = 0.92f;
 constexpr int kMouseFinger = 0;
 constexpr int kMirrorFinger = 1;
 constexpr int kOwnMappingBytes = 256 * 1024;
+constexpr int kHeapSlackBytes = 4 * 1024 * 1024;
 } // namespace
 
 Size windowSizeFor(float scale, const Size& usable) {
@@ -59,6 +80,7 @@ DesktopHost::DesktopHost(const DesktopOptions& options) : _options(options) {
 }
 
 DesktopHost::~DesktopHost() {
+    stopRecording();
     // Game objects hold GL textures: tear them down while the context lives.
     _marks.reset();
     Singletons::destroyAll();
@@ -69,6 +91,35 @@ DesktopHost::~DesktopHost() {
     if (_context) SDL_GL_DeleteContext(_context);
     if (_window) SDL_DestroyWindow(_window);
     if (_sdlStarted) SDL_Quit();
+    if (!_replayDir.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(_replayDir, ignored);
+    }
+}
+
+bool DesktopHost::loadReplay(const std::string& path, std::string& error) {
+    auto replayer = std::make_unique<SessionReplayer>();
+    if (!replayer->open(path, error)) return false;
+    const SessionHeader& header = replayer->header();
+    std::optional<unsigned> level = SessionStart::level(header.start);
+    if (!level) {
+        error = path + " starts with \"" + header.start + "\", which this host cannot start";
+        return false;
+    }
+    _options.launchLevel = *level;
+    setLaunchLevel(*level);
+    // The recording's saved progress is played in a folder of its own; the
+    // player's progress stays as it is.
+    _replayDir = FileUtils::createTemporaryDirectory("match3-replay");
+    if (_replayDir.empty()) {
+        error = "no temporary folder to replay " + path + " in";
+        return false;
+    }
+    FileUtils::getInstance()->setWritablePath(_replayDir + "/");
+    // The recorded window, so the picture has the recorded shape.
+    if (_options.scale <= 0) _options.scale = header.windowWidth / Director::kDesignWidth;
+    _replayer = std::move(replayer);
+    return true;
 }
 
 bool DesktopHost::open(std::string& error) {
@@ -78,6 +129,11 @@ bool DesktopHost::open(std::string& error) {
     // when it is freed, instead of letting malloc raise the threshold and
     // keep the freed blocks in a heap that never shrinks.
     mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+    // Fixing that threshold also fixes the trim threshold at 128 KB: the
+    // software rasteriser's per-frame blocks then make the heap shrink and
+    // grow back every frame, each time faulting fresh pages in. A few
+    // megabytes of slack at the top of the heap cost nothing by comparison.
+    mallopt(M_TRIM_THRESHOLD, kHeapSlackBytes);
     // Touch screens report fingers; SDL's imitation mouse would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -117,10 +173,23 @@ bool DesktopHost::open(std::string& error) {
         reinterpret_cast<const char*>(glGetString(GL_RENDERER)), int(size.width), int(size.height));
 
     updateFrameSize();
+    // A software rasteriser keeps textures in ordinary memory.
+    TextureUploader::setCompactOpaquePictures(true);
+    TextureUploader::setLoadOnFirstDraw(true);
     _frame = std::make_unique<FrameRenderer>();
     if (!_frame->initWithCurrentContext(_pixelWidth, _pixelHeight, error)) {
         error = "the renderer cannot start: " + error;
         return false;
+    }
+    // A software rasteriser fills every pixel it is asked to: redrawing only
+    // what changed is what keeps an idle window cheap.
+    _presenter = std::make_unique<SubBufferPresenter>();
+    bool inWindow = _presenter->init(_window);
+    std::string partialError;
+    if (!_frame->setKeeping(inWindow ? FrameRenderer::Keeping::InWindow : FrameRenderer::Keeping::Offscreen,
+                            partialError)) {
+        log("Desktop: every frame is drawn whole (%s)", partialError.c_str());
+        _presenter.reset();
     }
 
     AudioEngine::getInstance()->setBackend(std::make_unique<SdlAudioBackend>());
@@ -138,7 +207,8 @@ void DesktopHost::updateFrameSize() {
     if (_pixelWidth <= 0 || _pixelHeight <= 0) return;
     // The renderer first: a scene that lays out again may draw into pictures.
     if (_frame) _frame->resize(_pixelWidth, _pixelHeight);
-    Director::getInstance()->setFrameSize(float(_pixelWidth), float(_pixelHeight));
+    // A replay keeps the recorded frame; the window only shows it larger or smaller.
+    if (!_replayer) Director::getInstance()->setFrameSize(float(_pixelWidth), float(_pixelHeight));
     _redraw = true;
 }
 
@@ -149,8 +219,38 @@ Vec2 DesktopHost::toPixels(float x, float y) const {
     return Vec2(x * float(_pixelWidth) / float(w), y * float(_pixelHeight) / float(h));
 }
 
-int DesktopHost::run() {
+bool DesktopHost::startSession() {
+    if (!_options.recordPath.empty()) {
+        // The desktop draws from a clock-seeded source; a recorded session
+        // starts from a seed of its own, written into the recording.
+        uint32_t seed = std::random_device{}();
+        WallClock::setMs(WallClock::systemNowMs());
+        SessionRecorder::Options session{seed, SessionStart::describe(_options.launchLevel), 30};
+        _recorder = std::make_unique<SessionRecorder>(_options.recordPath, GameStateChecksum::compute, session);
+        std::string error;
+        if (!_recorder->start(error)) {
+            std::fprintf(stderr, "match3_desktop: %s\n", error.c_str());
+            _recorder.reset();
+            return false;
+        }
+        log("Desktop: recording the session to %s", _options.recordPath.c_str());
+    }
+    if (SessionTap* tap = SessionTap::current()) tap->lifecycle(LifecycleEvent::Launch);
     appDidFinishLaunching();
+    return true;
+}
+
+void DesktopHost::stopRecording() {
+    if (!_recorder) return;
+    if (_recorder->finish())
+        std::printf("recorded %llu frames to %s\n", static_cast<unsigned long long>(_recorder->framesRecorded()),
+                    _options.recordPath.c_str());
+    _recorder.reset();
+}
+
+int DesktopHost::run() {
+    if (_replayer) return runReplay();
+    if (!startSession()) return 1;
     if (_options.boardLevel > 0) {
         BoardPreviewScene* preview = BoardPreviewScene::create(_options.boardLevel, _options.autoplay);
         if (!preview) return 1;
@@ -165,7 +265,9 @@ int DesktopHost::run() {
         if (_inBackground) {
             // Nothing is drawn or advanced while nobody can see it.
             SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, 250)) handle(event);
+            bool waiting = SDL_WaitEventTimeout(&event, 250);
+            if (_recorder) WallClock::setMs(WallClock::systemNowMs());
+            if (waiting) handle(event);
             last = nextFrame = now();
             if (_inBackground) {
                 while (!_quit && SDL_PollEvent(&event)) handle(event);
@@ -187,19 +289,26 @@ int DesktopHost::run() {
         if (wait < -kFrameSeconds) nextFrame = now();
         else if (wait > 0.001) SDL_Delay(Uint32(wait * 1000));
     }
+    stopRecording();
     Director* director = Director::getInstance();
-    logDebug("Desktop: %u frames in %.2f s of game time, %u of them drawn; %zu textures of %.1f MB", director->getTotalFrames(),
-             director->getTotalTime(), _drawnFrames, TextureUploader::residentCount(),
-             double(TextureUploader::residentBytes()) / (1024 * 1024));
+    double screens = _pixelWidth > 0 && _pixelHeight > 0 ? _drawnPixels / (double(_pixelWidth) * _pixelHeight) : 0;
+    logDebug("Desktop: %u frames in %.2f s of game time, %u of them drawn (%.0f screens of pixels); %zu textures of %.1f MB",
+             director->getTotalFrames(), director->getTotalTime(), _drawnFrames, screens,
+             TextureUploader::residentCount(), double(TextureUploader::residentBytes()) / (1024 * 1024));
     return _exitCode;
 }
 
 void DesktopHost::frame(double dt) {
+    // One reading of the clock for the whole frame, input included: the one recorded.
+    if (_recorder) WallClock::setMs(WallClock::systemNowMs());
     SDL_Event event;
     while (!_quit && SDL_PollEvent(&event)) handle(event);
     if (_quitAsked && !_quit) confirmQuit();
     if (_quit || _inBackground) return;
+    tickAndPresent(dt);
+}
 
+void DesktopHost::tickAndPresent(double dt) {
     Director* director = Director::getInstance();
     director->tick(float(dt));
     _runningSeconds += dt;
@@ -207,16 +316,52 @@ void DesktopHost::frame(double dt) {
     // A screenshot reads the frame being drawn, so it needs one.
     if (!_redraw && !scriptedShot && !_screenshotPending && !director->isFrameDirty()) return;
 
-    _frame->drawFrame(_marks ? _marks->root() : nullptr);
-    director->markFrameDrawn();
+    noteShownScene();
+    // A screenshot shows every look as it is now.
+    bool ambientMayWait = !scriptedShot && !_screenshotPending && loopingLooksMayWait();
+    bool drawn = _frame->drawFrame(_marks ? _marks->root() : nullptr, ambientMayWait);
+    // A change held back is still to be drawn: the frame stays dirty.
+    if (!_frame->isHoldingChange()) director->markFrameDrawn();
+    // Something counted as a change that nobody can see: the window keeps its picture.
+    if (!drawn && !_redraw && !scriptedShot && !_screenshotPending) return;
+    if (!drawn) _frame->presentKeptFrame();
+    bool wholeWindow = _redraw || !drawn;
     _redraw = false;
-    ++_drawnFrames;
+    if (drawn) {
+        _lastDrawnAt = _runningSeconds;
+        ++_drawnFrames;
+        for (const PixelRect& area : _frame->lastDrawnArea()) _drawnPixels += double(area.area());
+    }
     if (scriptedShot) takeScriptedScreenshot();
     if (_screenshotPending) {
         _screenshotPending = false;
         if (saveScreenshot(_pendingPath)) log("Desktop: screenshot saved as %s", _pendingPath.c_str());
     }
-    SDL_GL_SwapWindow(_window);
+    if (_presenter && _presenter->available())
+        _presenter->show(wholeWindow ? std::vector<PixelRect>{{0, 0, _pixelWidth, _pixelHeight}} : _frame->lastDrawnArea());
+    else
+        SDL_GL_SwapWindow(_window);
+}
+
+void DesktopHost::noteShownScene() {
+    Scene* running = Director::getInstance()->getRunningScene();
+    if (running == _shownScene) return;
+    _shownScene = running;
+    _lastInputAt = _runningSeconds;
+    // The scene before is gone: what only it showed need not stay in memory.
+    if (running && !dynamic_cast<TransitionFade*>(running)) {
+        std::size_t given = TextureCache::getInstance()->unloadUnshownPixels();
+        if (given) logDebug("Desktop: %zu pictures no scene shows gave their pixels back", given);
+    }
+}
+
+bool DesktopHost::loopingLooksMayWait() const {
+    // Looping looks (sparkles, a character breathing) move a little each
+    // frame; shown less often they still look alive and cost a fraction.
+    // Anything else that changes is drawn at once.
+    bool resting = _runningSeconds - _lastInputAt > kRestAfterSeconds;
+    double step = resting ? kRestingAmbientStep : kAmbientStep;
+    return _runningSeconds - _lastDrawnAt < step - 0.001;
 }
 
 void DesktopHost::takeScriptedScreenshot() {
@@ -262,6 +407,7 @@ void DesktopHost::sendTouches(TouchPhase phase, const std::vector<TouchPoint>& p
     case TouchPhase::Cancelled: touches->handleTouchesCancelled(points); break;
     }
     _redraw = true;
+    _lastInputAt = _runningSeconds;
     if (!_marks) return;
     if (phase == TouchPhase::Began) _marks->began(points);
     else if (phase == TouchPhase::Moved) _marks->moved(points);
@@ -317,6 +463,7 @@ void DesktopHost::enterBackground() {
         _mouseDown = _mirrorFinger = false;
         _fingers.clear();
     }
+    if (SessionTap* tap = SessionTap::current()) tap->lifecycle(LifecycleEvent::Background);
     appDidEnterBackground();
     Director::getInstance()->pause();
     AudioEngine::getInstance()->pauseBackgroundMusic();
@@ -327,6 +474,7 @@ void DesktopHost::enterBackground() {
 void DesktopHost::enterForeground() {
     if (!_inBackground) return;
     _inBackground = false;
+    if (SessionTap* tap = SessionTap::current()) tap->lifecycle(LifecycleEvent::Foreground);
     Director::getInstance()->resume();
     AudioEngine::getInstance()->resumeAllEffects();
     appWillEnterForeground();
@@ -335,6 +483,7 @@ void DesktopHost::enterForeground() {
 
 void DesktopHost::handleKey(const SDL_Event& event) {
     if (event.key.repeat) return;
+    _lastInputAt = _runningSeconds;
     switch (event.key.keysym.sym) {
     case SDLK_ESCAPE:
     case SDLK_BACKSPACE:
@@ -428,6 +577,59 @@ bool DesktopHost::saveScreenshot(const std::string& path) {
         return false;
     }
     return true;
+}
+
+// --- replay -------------------------------------------------------------------
+
+void DesktopHost::replayLaunch() { appDidFinishLaunching(); }
+
+void DesktopHost::replayWindowSize(float width, float height) {
+    Director::getInstance()->setFrameSize(width, height);
+    _redraw = true;
+}
+
+bool DesktopHost::replayHostReport(const std::string& name, int value) { return HostReports::deliver(name, value); }
+
+void DesktopHost::handleDuringReplay(const SDL_Event& event) {
+    // The player watches: only closing, the window's own changes and F12 count.
+    if (event.type == SDL_QUIT) {
+        _quit = true;
+    } else if (event.type == SDL_WINDOWEVENT) {
+        _redraw = true;
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED)
+            updateFrameSize();
+    } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12 && !event.key.repeat) {
+        _pendingPath = nextScreenshotPath();
+        _screenshotPending = true;
+    }
+}
+
+int DesktopHost::runReplay() {
+    std::string error;
+    if (!_replayer->begin(*this, GameStateChecksum::compute, error)) {
+        std::fprintf(stderr, "match3_desktop: %s\n", error.c_str());
+        return 1;
+    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point began = Clock::now();
+    SessionReplayer::Step step = SessionReplayer::Step::Frame;
+    while (!_quit && (step = _replayer->step()) == SessionReplayer::Step::Frame) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handleDuringReplay(event);
+        // The recorded pace: frame n shows when its game time has passed.
+        std::this_thread::sleep_until(began + std::chrono::duration_cast<Clock::duration>(
+                                                  std::chrono::duration<double>(_runningSeconds)));
+    }
+    if (step == SessionReplayer::Step::Failed) {
+        std::fprintf(stderr, "match3_desktop: %s\n", _replayer->error().c_str());
+        return 1;
+    }
+    std::printf("replayed %llu frames (%.2f s of the game)%s\n",
+                static_cast<unsigned long long>(_replayer->framesPlayed()), _runningSeconds,
+                _quit ? ", stopped by closing the window"
+                      : (_replayer->endedEarly() ? "; the recording stops early, its last state is not checked"
+                                                 : "; the end state matches the recording"));
+    return _exitCode;
 }
 
 } // namespace desktop

@@ -11,6 +11,10 @@
 //     showing it again brings it back;
 //   - closing the window quits at once; the game's own exit (the map's back
 //     key) asks the player first, as a phone's back key would.
+// With --record the session is written down as it is played (the wall
+// clock is then fixed at the time of day once per frame, so every reading
+// of a frame is the one recorded); with --replay a recorded session plays
+// in the window at its recorded pace and the player's input is ignored.
 // A frame in which nothing visible changed is neither drawn nor presented:
 // an idle board costs the laptop no more than the clock and the timers.
 #include <cstdint>
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include "platform/Geometry.h"
+#include "platform/ReplayHost.h"
 
 struct SDL_Window;
 typedef void* SDL_GLContext;
@@ -28,12 +33,16 @@ union SDL_Event;
 
 namespace engine {
 class FrameRenderer;
+class Scene;
+class SessionRecorder;
+class SessionReplayer;
 struct TouchPoint;
 }
 
 namespace desktop {
 
 class TouchMarks;
+class SubBufferPresenter;
 
 struct DesktopOptions {
     // Window pixels per design point; 0: as large as fits the screen.
@@ -51,6 +60,11 @@ struct DesktopOptions {
     bool autoplay = false;
     // Asked when the game wants to quit; true lets it. Empty: a dialog.
     std::function<bool()> confirmQuit;
+    // The level --level opens at launch (0: the usual first scene); a
+    // recording names it as the session's start.
+    unsigned launchLevel = 0;
+    // Write the session to this file (--record).
+    std::string recordPath;
 };
 
 // Window size for a scale, or the largest portrait window that fits
@@ -59,19 +73,26 @@ engine::Size windowSizeFor(float scale, const engine::Size& usable);
 // The second finger of a pinch: the point mirrored about the centre.
 engine::Vec2 mirroredPoint(const engine::Vec2& point, const engine::Size& window);
 
-class DesktopHost {
+class DesktopHost : public engine::ReplayHost {
 public:
     explicit DesktopHost(const DesktopOptions& options);
-    ~DesktopHost();
+    ~DesktopHost() override;
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
 
+    // Plays the recorded session `path` instead of launching the game
+    // (--replay); call before open(), which then makes the window of the
+    // recorded size. false with the reason when the file cannot be played.
+    bool loadReplay(const std::string& path, std::string& error);
     // Opens the window and the GL context; false (and a message) on failure.
     bool open(std::string& error);
     // Launches the game and runs until the window is closed or the game
     // quits; the exit code (non-zero when a screenshot asked for on the
     // command line could not be written).
     int run();
+    // Starts recording (with --record) and launches the game; run() does
+    // this first. false when the recording cannot be written.
+    bool startSession();
     // One pass of the loop: the waiting events, one tick of `dt` seconds, and
     // drawing plus presenting when something visible changed.
     void frame(double dt);
@@ -86,7 +107,21 @@ public:
     TouchMarks* touchMarks() const { return _marks.get(); }
     SDL_Window* window() const { return _window; }
 
+    // --- a recorded session played back (engine::SessionReplayer) -----------
+    void replayLaunch() override;
+    void replayBackground() override { enterBackground(); }
+    void replayForeground() override { enterForeground(); }
+    void replayWindowSize(float width, float height) override;
+    bool replayHostReport(const std::string& name, int value) override;
+    void replayFrame(float dt) override { tickAndPresent(dt); }
+
 private:
+    // The director's frame, and drawing plus presenting when something
+    // visible changed.
+    void tickAndPresent(double dt);
+    int runReplay();
+    void handleDuringReplay(const SDL_Event& event);
+    void stopRecording();
     void handle(const SDL_Event& event);
     void handleWindowEvent(const SDL_Event& event);
     void handleKey(const SDL_Event& event);
@@ -99,6 +134,8 @@ private:
     enum class TouchPhase { Began, Moved, Ended, Cancelled };
     // To the game, and to the marks when they are shown.
     void sendTouches(TouchPhase phase, const std::vector<engine::TouchPoint>& points);
+    void noteShownScene();
+    bool loopingLooksMayWait() const;
     void takeScriptedScreenshot();
     // Window points (SDL's mouse space) to drawable pixels.
     engine::Vec2 toPixels(float x, float y) const;
@@ -112,6 +149,7 @@ private:
     std::unique_ptr<engine::FrameRenderer> _frame;
     int _pixelWidth = 0, _pixelHeight = 0;
     std::unique_ptr<TouchMarks> _marks;
+    std::unique_ptr<SubBufferPresenter> _presenter;
     bool _quit = false;
     bool _quitAsked = false;
     // Something the director does not know of changed the picture (a window
@@ -120,6 +158,10 @@ private:
     // The clock stood still (a dialog was open): the next step is not played out.
     bool _clockStalled = false;
     unsigned _drawnFrames = 0;
+    double _drawnPixels = 0;  // summed over the rectangles drawn
+    double _lastDrawnAt = -1;  // _runningSeconds of the last frame drawn
+    double _lastInputAt = 0;   // of the last touch, key or new scene
+    const engine::Scene* _shownScene = nullptr;
     int _exitCode = 0;
     double _runningSeconds = 0;
     bool _screenshotTaken = false;
@@ -129,6 +171,9 @@ private:
     bool _screenshotPending = false;
     std::string _pendingPath;
     std::map<int64_t, int> _fingers;  // SDL finger id -> touch id
+    std::unique_ptr<engine::SessionRecorder> _recorder;
+    std::unique_ptr<engine::SessionReplayer> _replayer;
+    std::string _replayDir;  // the replay's own writable folder
     int _nextFingerId = 2;            // 0 and 1 belong to the mouse
     bool _sdlStarted = false;
 };

@@ -3,6 +3,7 @@
 //   match3_desktop [--scale S] [--screenshot-after SECONDS] [--screenshot PATH]
 //                  [--quit-after SECONDS] [--album-picture PATH] [--pretend-videos]
 //                  [--level N] [--board N [--autoplay]] [--show-touches] [--verbose]
+//                  [--record FILE | --replay FILE]
 #include "desktop/DesktopBridge.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/photo/DesktopPhotoService.h"
@@ -18,7 +19,7 @@ namespace {
 void usage() {
     std::puts("usage: match3_desktop [--scale S] [--screenshot-after SECONDS] [--screenshot PATH]"
               " [--quit-after SECONDS] [--album-picture PATH] [--pretend-videos] [--level N]"
-              " [--board N [--autoplay]] [--show-touches] [--verbose]");
+              " [--board N [--autoplay]] [--show-touches] [--verbose] [--record FILE | --replay FILE]");
     std::puts("  --scale S               window pixels per design point (default: fit the screen)");
     std::puts("  --screenshot-after T    write a screenshot T seconds after the start");
     std::puts("  --screenshot PATH       where that screenshot goes (default match3-screenshot.png)");
@@ -30,10 +31,12 @@ void usage() {
     std::puts("  --autoplay              with --board: a move whenever the board stands still");
     std::puts("  --show-touches          mark every finger (the mouse, the Ctrl-drag pinch)");
     std::puts("  --verbose               print the debugging lines too");
+    std::puts("  --record FILE           write the session to FILE, to be replayed exactly");
+    std::puts("  --replay FILE           play a recorded session in the window at its pace");
     std::puts("keys: Esc/Backspace = back, F12 = screenshot, Ctrl + drag = pinch");
 }
 
-bool parse(int argc, char** argv, desktop::DesktopOptions& out) {
+bool parse(int argc, char** argv, desktop::DesktopOptions& out, std::string& replayPath) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto number = [&](const char* name, double& value) {
@@ -92,12 +95,27 @@ bool parse(int argc, char** argv, desktop::DesktopOptions& out) {
             desktop::DesktopPhotoService::instance().setScriptedAlbumPicture(argv[++i]);
         } else if (arg == "--level") {
             if (!number("--level", value) || value < 1) return false;
-            setLaunchLevel(unsigned(value));
+            out.launchLevel = unsigned(value);
+            setLaunchLevel(out.launchLevel);
+        } else if (arg == "--record" || arg == "--replay") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s needs a file\n", arg.c_str());
+                return false;
+            }
+            (arg == "--record" ? out.recordPath : replayPath) = argv[++i];
         } else {
             std::fprintf(stderr, "unknown option %s\n", arg.c_str());
             usage();
             return false;
         }
+    }
+    if (!replayPath.empty() && (!out.recordPath.empty() || out.boardLevel > 0 || out.launchLevel > 0)) {
+        std::fprintf(stderr, "--replay plays the recorded session alone: no --record, --board or --level with it\n");
+        return false;
+    }
+    if (!out.recordPath.empty() && out.boardLevel > 0) {
+        std::fprintf(stderr, "--record records the game, not a --board preview\n");
+        return false;
     }
     return true;
 }
@@ -106,9 +124,14 @@ bool parse(int argc, char** argv, desktop::DesktopOptions& out) {
 
 int main(int argc, char** argv) {
     desktop::DesktopOptions options;
-    if (!parse(argc, argv, options)) return 2;
+    std::string replayPath;
+    if (!parse(argc, argv, options, replayPath)) return 2;
     desktop::DesktopHost host(options);
     std::string error;
+    if (!replayPath.empty() && !host.loadReplay(replayPath, error)) {
+        std::fprintf(stderr, "match3_desktop: %s\n", error.c_str());
+        return 1;
+    }
     if (!host.open(error)) {
         std::fprintf(stderr, "match3_desktop: %s\n", error.c_str());
         std::fprintf(stderr, "Without a display, pictures come from the headless host (see ./play.sh).\n");

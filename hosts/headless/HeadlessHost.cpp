@@ -2,6 +2,8 @@
 
 #include "headless/RecordingBridge.h"
 
+#include "meta/HostReports.h"
+
 #include "platform/AudioEngine.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
@@ -13,6 +15,7 @@
 #include "platform/Random.h"
 #include "platform/RecordingAudioBackend.h"
 #include "platform/Scene.h"
+#include "platform/SessionTap.h"
 #include "platform/ScriptedHttpBackend.h"
 #include "platform/Singletons.h"
 #include "platform/TouchDispatcher.h"
@@ -34,18 +37,6 @@ int g_liveHosts = 0;
 // Frames shorter than this are rounding left-overs, not time worth a frame.
 constexpr double kNegligibleSeconds = 1e-9;
 
-std::string makeTempDir() {
-    std::error_code error;
-    std::filesystem::path base = std::filesystem::temp_directory_path(error);
-    if (error) base = "/tmp";
-    std::string pattern = (base / "match3-headless-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        log("HeadlessHost: cannot create a temporary writable directory under %s", base.c_str());
-        return {};
-    }
-    return pattern;
-}
-
 std::string withSlash(std::string path) {
     if (!path.empty() && path.back() != '/') path.push_back('/');
     return path;
@@ -64,7 +55,7 @@ HeadlessHost::HeadlessHost(const HeadlessOptions& options) : _options(options) {
     }
     files->setSearchPaths({"xhdpi", "fonts", "sound", "level", "effect", ""});
     if (options.writableDir.empty()) {
-        _writableDir = makeTempDir();
+        _writableDir = FileUtils::createTemporaryDirectory("match3-headless");
         _ownsWritableDir = !_writableDir.empty();
     } else {
         _writableDir = options.writableDir;
@@ -109,6 +100,7 @@ HeadlessHost::~HeadlessHost() {
     Singletons::destroyAll();
     MainThreadQueue::instance().discardAll();
     WallClock::useRealTime();
+    WallClock::setUtcOffset(std::nullopt);
     if (_ownsWritableDir) {
         std::error_code error;
         std::filesystem::remove_all(_writableDir, error);
@@ -215,12 +207,14 @@ void HeadlessHost::setLifecycleHandlers(std::function<void()> onLaunch, std::fun
 }
 
 void HeadlessHost::launch() {
+    if (SessionTap* tap = SessionTap::current()) tap->lifecycle(LifecycleEvent::Launch);
     if (_onLaunch) _onLaunch();
 }
 
 void HeadlessHost::enterBackground() {
     if (_inBackground) return;
     _inBackground = true;
+    if (SessionTap* tap = SessionTap::current()) tap->lifecycle(LifecycleEvent::Background);
     if (_onBackground) _onBackground();
     Director::getInstance()->pause();
     AudioEngine* audio = AudioEngine::getInstance();
@@ -231,11 +225,28 @@ void HeadlessHost::enterBackground() {
 void HeadlessHost::enterForeground() {
     if (!_inBackground) return;
     _inBackground = false;
+    if (SessionTap* tap = SessionTap::current()) tap->lifecycle(LifecycleEvent::Foreground);
     Director::getInstance()->resume();
     AudioEngine* audio = AudioEngine::getInstance();
     audio->resumeBackgroundMusic();
     audio->resumeAllEffects();
     if (_onForeground) _onForeground();
+}
+
+// --- replay -----------------------------------------------------------------
+
+void HeadlessHost::replayWindowSize(float width, float height) {
+    // The picture first, as a window does: a scene that lays out again may draw.
+    if (_pictures) _pictures->resize(int(std::lround(width)), int(std::lround(height)));
+    Director::getInstance()->setFrameSize(width, height);
+}
+
+bool HeadlessHost::replayHostReport(const std::string& name, int value) { return HostReports::deliver(name, value); }
+
+void HeadlessHost::replayFrame(float dt) {
+    Director::getInstance()->tick(dt);
+    _elapsed += dt;
+    ++_frames;
 }
 
 // --- services ---------------------------------------------------------------

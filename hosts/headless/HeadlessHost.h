@@ -36,6 +36,7 @@
 // thread, so the next host in the same process starts from nothing. Only one
 // host should exist at a time.
 #include "platform/Geometry.h"
+#include "platform/ReplayHost.h"
 
 #include <cstdint>
 #include <functional>
@@ -71,10 +72,10 @@ struct HeadlessOptions {
     bool pictures = false;
 };
 
-class HeadlessHost {
+class HeadlessHost : public engine::ReplayHost {
 public:
     explicit HeadlessHost(const HeadlessOptions& options = {});
-    ~HeadlessHost();
+    ~HeadlessHost() override;
     HeadlessHost(const HeadlessHost&) = delete;
     HeadlessHost& operator=(const HeadlessHost&) = delete;
 
@@ -145,6 +146,15 @@ public:
     bool screenshot(const std::string& path);
     // The frame drawer, or nullptr when the host runs without pictures.
     engine::FrameRenderer* pictures() const { return _pictures.get(); }
+
+    // --- replaying a recorded session (engine::SessionReplayer) -------------
+    void replayLaunch() override { launch(); }
+    void replayBackground() override { enterBackground(); }
+    void replayForeground() override { enterForeground(); }
+    void replayWindowSize(float width, float height) override;
+    bool replayHostReport(const std::string& name, int value) override;
+    // One frame with the wall clock as the recording left it.
+    void replayFrame(float dt) override;
 
 private:
     HeadlessOptions _options;

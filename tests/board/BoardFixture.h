@@ -3,8 +3,6 @@
 // written inline as JSON, and a record of the board's notifications.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +20,7 @@
 #include "platform/RecordingAudioBackend.h"
 #include "platform/Scene.h"
 #include "platform/SpriteFrameCache.h"
+#include "support/LevelHostTest.h"
 
 // The play scene as the board sees it: the scene itself holds the board,
 // and every call the board makes into the screen is written down.
@@ -87,19 +86,27 @@ inline std::string makeLevel(int w, int h, const std::map<std::string, std::stri
     return json + "}";
 }
 
-class BoardTest : public ::testing::Test {
+// The "tile_type" a board picture's piece stands for: R Y B G P K the
+// treats of colours 0-5, M a mouse, D a drop, A a piece cleared by matches
+// next to it; anything else 7, left to "tile_candy" (which the pictures
+// keep at 0, so no piece).
+inline int pictureKind(char c) {
+    const std::string kinds = "RYBGPK";
+    if (size_t at = kinds.find(c); at != std::string::npos)
+        return int(at);
+    switch (c) {
+    case 'M': return int(CandyMouse);
+    case 'D': return int(CandyDrop);
+    case 'A': return int(CandyAdjacentClear);
+    default: return 7;
+    }
+}
+
+class BoardTest : public LevelHostTest {
 protected:
     void SetUp() override {
-        engine::Log::clear();
-        engine::Log::setQuiet(true);
-        host = std::make_unique<HeadlessHost>(options());
+        startHost(options());
         auto* files = engine::FileUtils::getInstance();
-        levelDir = host->writableDir() + "levels/";
-        files->createDirectory(levelDir);
-        // The inline levels come before the game's own level files.
-        std::vector<std::string> paths = files->getSearchPaths();
-        paths.insert(paths.begin(), levelDir);
-        files->setSearchPaths(paths);
         // Real pictures when the build has made them; named placeholders otherwise.
         if (!files->fullPathForFilename("fruit.plist").empty())
             engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("fruit.plist");
@@ -115,22 +122,11 @@ protected:
     }
 
     void TearDown() override {
-        if (HasFailure())
-            for (const std::string& line : engine::Log::lines())
-                std::fprintf(stderr, "log: %s\n", line.c_str());
         engine::NotificationCenter::getInstance()->removeAllObservers(this);
-        host.reset();
+        LevelHostTest::TearDown();
     }
 
     virtual HeadlessOptions options() const { return {}; }
-
-    // Writes the level file and makes it the current level.
-    void useLevel(const std::string& json, unsigned level = 1) {
-        char name[32];
-        std::snprintf(name, sizeof name, "level%03u.txt", level);
-        std::ofstream(levelDir + name) << json;
-        DataManager::getInstance()->setCurLevel(level);
-    }
 
     // Builds a board of the level on the fake scene; nullptr when it fails.
     Box* buildBox(const std::string& json, unsigned level = 1) {
@@ -165,15 +161,7 @@ protected:
             sum += std::stoi(e.get("score"));
         return sum;
     }
-    bool effectPlayed(const std::string& file) {
-        for (const auto& played : host->audio().effectsPlayed())
-            if (played.find(file) != std::string::npos)
-                return true;
-        return false;
-    }
 
-    std::unique_ptr<HeadlessHost> host;
     FakeBoxScene* scene = nullptr;
-    std::string levelDir;
     std::vector<BoardEvent> events;
 };

@@ -83,10 +83,7 @@ TEST_F(MatchFixture, QueuedBombsAppearOnTheirCellsAndTheQueueEmpties) {
     EXPECT_EQ(bombAt(1, 0), BombColor);
     EXPECT_EQ(treat(1, 0)->getColorType(), ColorNone);
     EXPECT_GT(totalScore(), 0);
-    int created = 0;
-    for (const auto& played : host->audio().effectsPlayed())
-        created += played.find("bomb_create.mp3") != std::string::npos;
-    EXPECT_EQ(created, 1) << "one sound per batch";
+    EXPECT_EQ(effectCount("bomb_create.mp3"), 1) << "one sound per batch";
     // The pulse ends back at full size and the flash goes away.
     host->advance(0.5);
     EXPECT_FLOAT_EQ(treat(0, 1)->getScale(), 1.0f);

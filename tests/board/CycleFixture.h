@@ -43,17 +43,8 @@ protected:
         auto grid = [&](auto valueOf) { return gridJson(h, w, valueOf); };
         auto cell = [&](int r, int x) { return p.cells.empty() ? '.' : p.cells[r][x]; };
         auto kindOf = [&](int r, int x) {
-            const std::string kinds = "RYBGPK";
             const char c = p.pieces[r][x];
-            if (size_t at = kinds.find(c); at != std::string::npos)
-                return int(at);
-            switch (c) {
-            case 'M': return int(CandyMouse);
-            case 'D': return int(CandyDrop);
-            case 'A': return int(CandyAdjacentClear);
-            case 'T': return kColoredValueBase + ColorRed;
-            default: return 7;
-            }
+            return c == 'T' ? kColoredValueBase + ColorRed : pictureKind(c);
         };
         auto tileOf = [&](int r, int x) {
             switch (cell(r, x)) {

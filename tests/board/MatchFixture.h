@@ -43,18 +43,7 @@ protected:
         const int h = int(rows.size());
         const int w = h ? int(rows[0].size()) : 0;
         auto grid = [&](auto valueOf) { return gridJson(h, w, valueOf); };
-        auto kindOf = [&](int r, int x) {
-            const std::string kinds = "RYBGPK";
-            char c = rows[r][x];
-            if (size_t at = kinds.find(c); at != std::string::npos)
-                return int(at);
-            switch (c) {
-            case 'M': return int(CandyMouse);
-            case 'D': return int(CandyDrop);
-            case 'A': return int(CandyAdjacentClear);
-            default: return 7;  // left to "tile_candy", which places nothing
-            }
-        };
+        auto kindOf = [&](int r, int x) { return pictureKind(rows[r][x]); };
         auto lockOf = [&](int r, int x) {
             if (locks.empty())
                 return 0;

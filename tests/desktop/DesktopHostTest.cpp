@@ -1,10 +1,17 @@
 // The desktop host's own loop, in a real SDL window on SDL's offscreen
 // video driver with a real GL context: frames that change nothing are not
 // drawn while timers keep their step, the window's size reaches the scene,
-// touch marks only on request, the game's exit asks first, and a
-// screenshot that cannot be written fails the run.
+// touch marks only on request, the game's exit asks first, a screenshot
+// that cannot be written fails the run, and a session played with the mouse
+// in the window replays headless to the same end.
 #include "desktop/DesktopHost.h"
 #include "desktop/TouchMarks.h"
+#include "headless/HeadlessReplay.h"
+#include "meta/AppLifecycle.h"
+#include "board/Box.h"
+#include "meta/DataManager.h"
+#include "play/PlayScene.h"
+#include "TouchPlayer.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/KeypadDispatcher.h"
@@ -13,6 +20,7 @@
 #include "platform/NativeBridge.h"
 #include "platform/Scene.h"
 #include "support/TempDir.h"
+#include "support/VisibleRectScene.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -29,17 +37,6 @@ using namespace engine;
 namespace {
 
 constexpr double kStep = 1.0 / 60;
-
-// Notes the visible rectangles it is told of.
-class SizeScene : public Scene {
-public:
-    ENGINE_CREATE_FUNC(SizeScene)
-    void onVisibleRectChanged(const Rect& visible) override {
-        told.push_back(visible);
-        Scene::onVisibleRectChanged(visible);
-    }
-    std::vector<Rect> told;
-};
 
 // SDL gives its GL library back when it quits, and Mesa's software driver
 // leaves with it; the leak checker then finds the driver's caches with no
@@ -74,7 +71,7 @@ protected:
             reason = error;
             return false;
         }
-        scene = SizeScene::create();
+        scene = VisibleRectScene::create();
         square = LayerColor::create(Color4B(200, 40, 40, 255), 100, 100);
         scene->addChild(square);
         Director::getInstance()->runWithScene(scene);
@@ -101,7 +98,7 @@ protected:
 
     TempDir data{"match3-desktop"};
     std::unique_ptr<desktop::DesktopHost> host;
-    SizeScene* scene = nullptr;
+    VisibleRectScene* scene = nullptr;
     LayerColor* square = nullptr;
     std::string reason;
 };
@@ -211,6 +208,61 @@ TEST_F(DesktopHostTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
     frames(2);
     EXPECT_EQ(host->exitCode(), 0);
     EXPECT_GT(std::filesystem::file_size(options.screenshotPath), 100u);
+}
+
+TEST_F(DesktopHostTest, ASessionPlayedInTheWindowReplaysHeadlessToTheSameEnd) {
+    TempDir recordings{"match3-desktop-session"};
+    const std::string path = recordings.file("window.session");
+    desktop::DesktopOptions options;
+    options.scale = 0.5f;
+    options.recordPath = path;
+    options.launchLevel = 8;
+    setLaunchLevel(options.launchLevel);
+    host = std::make_unique<desktop::DesktopHost>(options);
+    FileUtils::getInstance()->setWritablePath(data.path() + "/");
+    std::string error;
+    if (!host->open(error)) GTEST_SKIP() << "no offscreen GL window here: " << error;
+    ASSERT_TRUE(host->startSession());
+    setLaunchLevel(0);
+
+    auto play = [] {
+        Scene* running = Director::getInstance()->getRunningScene();
+        return running && !running->getChildren().empty() ? dynamic_cast<PlayScene*>(running->getChildren().front())
+                                                           : nullptr;
+    };
+    auto runUntil = [&](auto done) {
+        for (int i = 0; i < 60 * 60 && !done(); ++i) frames(1);
+        return done();
+    };
+    auto resting = [&] { return play() && play()->isPlayStarted() && !play()->isBoardBusy() && play()->getBox()->isIdle(); };
+    ASSERT_TRUE(runUntil(resting));
+    const int movesAtStart = play()->getMovesLeft();
+    // Three moves with the mouse, where the window shows the cells.
+    for (int move = 0; move < 3; ++move) {
+        auto drag = TouchPlayer::bestDrag(*play());
+        ASSERT_TRUE(drag);
+        Vec2 from = Director::getInstance()->convertToUI(drag->first);
+        Vec2 to = Director::getInstance()->convertToUI(drag->second);
+        push(SDL_MOUSEBUTTONDOWN, int(from.x), int(from.y));
+        frames(1);
+        push(SDL_MOUSEMOTION, int(to.x), int(to.y));
+        push(SDL_MOUSEBUTTONUP, int(to.x), int(to.y));
+        frames(1);
+        ASSERT_TRUE(runUntil(resting));
+    }
+    const float score = DataManager::getInstance()->getCurLevelScore();
+    const int movesLeft = play()->getMovesLeft();
+    ASSERT_EQ(movesLeft, movesAtStart - 3) << "the moves were made";
+    ASSERT_GT(score, 0);
+    host.reset();  // closing the window ends the recording
+
+    HeadlessReplay replay;
+    ASSERT_TRUE(replay.open(path, false, error)) << error;
+    ASSERT_TRUE(replay.run()) << replay.error();
+    EXPECT_FALSE(replay.endedEarly());
+    ASSERT_TRUE(play());
+    EXPECT_EQ(play()->getMovesLeft(), movesLeft);
+    EXPECT_EQ(DataManager::getInstance()->getCurLevelScore(), score);
 }
 
 } // namespace

@@ -89,12 +89,7 @@ protected:
         return type;
     }
 
-    int fireworkSounds() {
-        int count = 0;
-        for (const auto& played : host->audio().effectsPlayed())
-            count += played.find("fireworks.mp3") != std::string::npos;
-        return count;
-    }
+    int fireworkSounds() { return effectCount("fireworks.mp3"); }
 };
 
 // --- entry -------------------------------------------------------------------

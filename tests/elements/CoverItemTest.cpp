@@ -6,26 +6,13 @@
 
 #include "elements/CoverItem.h"
 #include "elements/GTAnimSprite.h"
-#include "headless/HeadlessHost.h"
 #include "meta/DataManager.h"
-#include "platform/Log.h"
-#include "platform/RecordingAudioBackend.h"
-#include "platform/Scene.h"
+#include "support/EffectCount.h"
+#include "support/SceneTest.h"
 
 namespace {
 
-class CoverItemTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        engine::Log::setQuiet(true);
-        host = std::make_unique<HeadlessHost>();
-        scene = engine::Scene::create();
-        host->runScene(scene);
-    }
-    void TearDown() override { host.reset(); }
-    std::unique_ptr<HeadlessHost> host;
-    engine::Scene* scene = nullptr;
-};
+class CoverItemTest : public SceneTest {};
 
 TEST_F(CoverItemTest, WaffleLayersPeelOneAtATimeAndCountTheLast) {
     CoverItem* cover = CoverItem::create(CoverIceThrice);
@@ -53,10 +40,7 @@ TEST_F(CoverItemTest, WaffleLayersPeelOneAtATimeAndCountTheLast) {
     for (engine::Node* child : scene->getChildren())
         effect |= child->getName() == "dropOfIce.plist" && child->getLocalZOrder() == 10 && child->getScale() == 2;
     EXPECT_TRUE(effect);
-    auto played = host->audio().effectsPlayed();
-    EXPECT_NE(std::find_if(played.begin(), played.end(),
-                           [](const std::string& f) { return f.find("waffle_disappear.mp3") != std::string::npos; }),
-              played.end());
+    EXPECT_GT(countEffects(*host, "waffle_disappear.mp3"), 0);
 }
 
 TEST_F(CoverItemTest, GrassIsNeverHitAndUnknownCoversFail) {

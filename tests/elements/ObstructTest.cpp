@@ -13,20 +13,17 @@
 #include "platform/Log.h"
 #include "platform/RecordingAudioBackend.h"
 #include "platform/Scene.h"
+#include "support/SceneTest.h"
 
 namespace {
 
-class ObstructTest : public ::testing::Test {
+class ObstructTest : public SceneTest {
 protected:
     void SetUp() override {
-        engine::Log::setQuiet(true);
-        host = std::make_unique<HeadlessHost>();
-        scene = engine::Scene::create();
-        host->runScene(scene);
+        SceneTest::SetUp();
         board = engine::Node::create();
         scene->addChild(board);
     }
-    void TearDown() override { host.reset(); }
 
     // A level whose only purpose is its colour list.
     void useColours(const std::string& colours) {
@@ -51,8 +48,6 @@ protected:
         return chain;
     }
 
-    std::unique_ptr<HeadlessHost> host;
-    engine::Scene* scene = nullptr;
     engine::Node* board = nullptr;
 };
 

@@ -19,6 +19,7 @@
 #include "platform/RecordingAudioBackend.h"
 #include "platform/Scene.h"
 #include "platform/SpriteFrameCache.h"
+#include "support/EffectCount.h"
 
 class FakeShopScene : public engine::Scene, public ShopScene {
 public:
@@ -107,12 +108,7 @@ protected:
         scene->schedule([queue](float dt) { queue->ActionRunning(dt); }, MyActionsManager::kTick, "shop");
     }
 
-    int soundsPlayed(const std::string& file) {
-        int count = 0;
-        for (const auto& played : host->audio().effectsPlayed())
-            count += played.find(file) != std::string::npos;
-        return count;
-    }
+    int soundsPlayed(const std::string& file) { return countEffects(*host, file); }
 
     std::string movementOf(Person* person) const {
         return person->getArmature()->getAnimation()->getCurrentMovementID();

@@ -33,13 +33,6 @@ protected:
             kinds.push_back(good->getCandyType());
         return kinds;
     }
-
-    int effectCount(const std::string& file) {
-        int n = 0;
-        for (const auto& played : host->audio().effectsPlayed())
-            n += played.find(file) != std::string::npos;
-        return n;
-    }
 };
 
 TEST_F(TreasureTest, DisplayShowsTheChestsCount) {

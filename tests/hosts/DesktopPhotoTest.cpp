@@ -12,6 +12,7 @@
 #include "platform/Scene.h"
 #include "platform/render/PictureDecoder.h"
 #include "platform/render/PngWriter.h"
+#include "support/PhotoScreenProbe.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -28,20 +29,6 @@ using desktop::DesktopPhotoService;
 namespace {
 
 namespace fs = std::filesystem;
-
-// Stands where the photo-taking screen is and writes down its reports.
-class PhotoScreenProbe : public Node, public PhotoEndListener {
-public:
-    ENGINE_CREATE_FUNC(PhotoScreenProbe)
-    void onPhotoEnd(bool tookPhoto, float delay) override {
-        ++reports;
-        lastTookPhoto = tookPhoto;
-        lastDelay = delay;
-    }
-    int reports = 0;
-    bool lastTookPhoto = false;
-    float lastDelay = -1;
-};
 
 class FakeCamera : public desktop::CameraCapture {
 public:

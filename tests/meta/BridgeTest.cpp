@@ -13,6 +13,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Scene.h"
 #include "platform/UserDefault.h"
+#include "support/PhotoScreenProbe.h"
 
 using engine::NativeValue;
 using headless::RecordingBridge;
@@ -22,21 +23,6 @@ namespace {
 DataManager* data() {
     return DataManager::getInstance();
 }
-
-// Stands where the photo-taking screen will be, to see what the host's
-// call-backs tell it.
-class PhotoScreenProbe : public engine::Node, public PhotoEndListener {
-public:
-    ENGINE_CREATE_FUNC(PhotoScreenProbe)
-    void onPhotoEnd(bool tookPhoto, float delay) override {
-        ++calls;
-        lastTookPhoto = tookPhoto;
-        lastDelay = delay;
-    }
-    int calls = 0;
-    bool lastTookPhoto = false;
-    float lastDelay = -1;
-};
 
 } // namespace
 
@@ -156,12 +142,12 @@ TEST_F(BridgeTest, PhotoCallBacksReachThePhotoScreenOnlyWhenItIsShown) {
     PhotoScreenProbe* screen = PhotoScreenProbe::create();
     scene->addChild(screen, 0, PhotoEndListener::kPhotoLayerTag);
     Java_com_brevimont_Plumquest_PQCameraActivity_photoEnd(nullptr, nullptr, 1);
-    EXPECT_EQ(screen->calls, 1);
+    EXPECT_EQ(screen->reports, 1);
     EXPECT_TRUE(screen->lastTookPhoto);
     EXPECT_FLOAT_EQ(screen->lastDelay, 0.0f);
 
     Java_com_brevimont_Plumquest_Plumquest2_albumEnd(nullptr, nullptr, 0);
-    EXPECT_EQ(screen->calls, 2);
+    EXPECT_EQ(screen->reports, 2);
     EXPECT_FALSE(screen->lastTookPhoto);
     EXPECT_TRUE(data()->getIsBackCamera());
 
@@ -173,7 +159,7 @@ TEST_F(BridgeTest, PhotoCallBacksReachThePhotoScreenOnlyWhenItIsShown) {
     EXPECT_EQ(engine::MessageBox::shown()[0].second, "");
     EXPECT_TRUE(data()->getIsShowedPhotoGuide());
     EXPECT_FALSE(data()->getIsInPhotoGuide());
-    EXPECT_EQ(screen->calls, 3);
+    EXPECT_EQ(screen->reports, 3);
     EXPECT_FALSE(screen->lastTookPhoto);
     EXPECT_FLOAT_EQ(screen->lastDelay, 0.3f);
 }

@@ -202,3 +202,32 @@ TEST_F(MapTest, BackKeyAsksTheHostToExit) {
     EXPECT_TRUE(host().keyBack());
     EXPECT_EQ(host().bridge().callCount("exit"), 1u);
 }
+
+// A window that turns narrower while the map is shown: the road shrinks to
+// the new width, the corner buttons come back inside the screen and the same
+// level stays in the middle.
+TEST_F(MapTest, ANewWindowShapeLaysTheMapOutAgain) {
+    data()->setFarthest(40);
+    data()->setCurLevel(30);
+    MapScene* map = enterMap();
+    ASSERT_NE(map, nullptr);
+    Director* director = Director::getInstance();
+    const Size frame = director->getFrameSize();
+    auto worldOf = [map](unsigned level) {
+        return map->getMapLayer()->convertToWorldSpace(map->getLevelButton(level)->getPosition() +
+                                                       map->getLevelMenu()->getPosition());
+    };
+    const float middleBefore = worldOf(30).y;
+
+    director->setFrameSize(frame.height * 500 / 1136, frame.height);
+    const Vec2 origin = director->getVisibleOrigin();
+    const Size visible = director->getVisibleSize();
+    EXPECT_NEAR(map->getMapScale(), visible.width / 768, 0.01f);
+    MenuItem* setting = map->getTopButton(MapScene::TopSetting);
+    EXPECT_LE(setting->getPositionX() + setting->getContentSize().width / 2, origin.x + visible.width + 1);
+    const Vec2 button = worldOf(30);
+    EXPECT_GT(button.x, origin.x);
+    EXPECT_LT(button.x, origin.x + visible.width);
+    EXPECT_NEAR(button.y, middleBefore, 40) << "the level in the middle moved away";
+    director->setFrameSize(frame.width, frame.height);
+}

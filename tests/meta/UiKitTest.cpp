@@ -21,34 +21,20 @@
 #include "platform/SpriteFrameCache.h"
 #include "platform/Texture2D.h"
 #include "platform/render/FrameRenderer.h"
+#include "support/SceneTest.h"
 
 using namespace engine;
 
 namespace {
 
-class UiKitTest : public ::testing::Test {
+class UiKitTest : public SceneTest {
 protected:
-    void SetUp() override {
-        Log::setQuiet(true);
-        _host = std::make_unique<HeadlessHost>();
-        _scene = Scene::create();
-        _host->runScene(_scene);
-    }
-    void TearDown() override { _host.reset(); }
-
-    HeadlessHost& host() { return *_host; }
-    Scene* scene() { return _scene; }
-
     // A digit label on stage; the strip file need not exist for counting.
     PQLabelAtlas* addLabel(const std::string& text) {
         PQLabelAtlas* label = PQLabelAtlas::create(text, "digits_test.png", 20, 30, '0');
-        scene()->addChild(label);
+        scene->addChild(label);
         return label;
     }
-
-private:
-    std::unique_ptr<HeadlessHost> _host;
-    Scene* _scene = nullptr;
 };
 
 // --- PQLabelAtlas -------------------------------------------------------------
@@ -64,7 +50,7 @@ TEST_F(UiKitTest, StepModeShowsEveryNumberOnePerTickThenStops) {
         {"0", 7, {"1", "2", "3", "4", "5", "6", "7"}},
         {"5", 2, {"4", "3", "2"}},
     };
-    host().setStep(0.01);
+    host->setStep(0.01);
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.start);
         PQLabelAtlas* label = addLabel(c.start);
@@ -75,7 +61,7 @@ TEST_F(UiKitTest, StepModeShowsEveryNumberOnePerTickThenStops) {
         std::vector<int> changedAtFrame;
         std::string last = label->getString();
         for (int frame = 1; frame <= 60; ++frame) {
-            host().frame(0.01);
+            host->frame(0.01);
             if (label->getString() != last) {
                 last = label->getString();
                 shown.push_back(last);
@@ -101,8 +87,8 @@ TEST_F(UiKitTest, TimedModeReachesTheTargetExactlyAtTheEndTimeWithoutOvershoot) 
     int previous = 0;
     bool sawIntermediate = false;
     // Stop one frame short of the end time.
-    while (host().elapsed() + 1.0 / 60 < 2.99) {
-        host().frame(1.0 / 60);
+    while (host->elapsed() + 1.0 / 60 < 2.99) {
+        host->frame(1.0 / 60);
         int shown = std::stoi(label->getString());
         EXPECT_LE(shown, 1000);
         EXPECT_GE(shown, previous);
@@ -111,7 +97,7 @@ TEST_F(UiKitTest, TimedModeReachesTheTargetExactlyAtTheEndTimeWithoutOvershoot) 
     }
     EXPECT_TRUE(sawIntermediate);
     EXPECT_LT(label->getShownNumber(), 1000) << "the target came before the end time";
-    host().advance(3.0 - host().elapsed());
+    host->advance(3.0 - host->elapsed());
     EXPECT_EQ(label->getString(), "1000");
     EXPECT_TRUE(label->isIdle());
 }
@@ -121,7 +107,7 @@ TEST_F(UiKitTest, TimedModeRestartsItsClockOnANewTargetAndReachesALowerOneOnlyAt
     label->setUpdateType(UpdateTypeTimed);
     label->setUpdateEndTime(1);
     label->setNumber(100);
-    host().advance(0.6);
+    host->advance(0.6);
     int midway = label->getShownNumber();
     ASSERT_GT(midway, 0);
     ASSERT_LT(midway, 100);
@@ -129,9 +115,9 @@ TEST_F(UiKitTest, TimedModeRestartsItsClockOnANewTargetAndReachesALowerOneOnlyAt
     // A new, lower target: nothing moves until a full end time has passed
     // from now, then it is shown at once.
     label->setNumber(10);
-    host().advance(0.94);
+    host->advance(0.94);
     EXPECT_EQ(label->getShownNumber(), midway);
-    host().advance(0.08);
+    host->advance(0.08);
     EXPECT_EQ(label->getString(), "10");
     EXPECT_TRUE(label->isIdle());
 }
@@ -144,7 +130,7 @@ TEST_F(UiKitTest, SettingTheShownNumberAgainStartsNoTick) {
 
     // After a count has finished, the reached value is "shown" too.
     label->setNumber(6);
-    host().advance(0.2);
+    host->advance(0.2);
     ASSERT_TRUE(label->isIdle());
     label->setNumber(6);
     EXPECT_TRUE(label->isIdle());
@@ -178,7 +164,7 @@ TEST_F(UiKitTest, NonSwallowingMenuIgnoresTapsWhoseContainerMovedMoreThanTwoUnit
         SCOPED_TRACE(testing::Message() << "swallows " << c.swallows << " move " << c.parentMove.x << ","
                                         << c.parentMove.y);
         Node* container = Node::create();
-        scene()->addChild(container);
+        scene->addChild(container);
         int activations = 0;
         MenuItem* item = MenuItem::create([&activations](Ref*) { ++activations; });
         item->setContentSize(Size(100, 100));
@@ -189,10 +175,10 @@ TEST_F(UiKitTest, NonSwallowingMenuIgnoresTapsWhoseContainerMovedMoreThanTwoUnit
         menu->setPosition(Vec2::ZERO);
         container->addChild(menu);
 
-        host().touchBegan(384, 568);
+        host->touchBegan(384, 568);
         EXPECT_TRUE(item->isSelected());
         container->setPosition(container->getPosition() + c.parentMove);
-        host().touchEnded(384, 568);
+        host->touchEnded(384, 568);
 
         EXPECT_EQ(activations, c.activates ? 1 : 0);
         EXPECT_FALSE(item->isSelected());
@@ -213,17 +199,17 @@ TEST_F(UiKitTest, DragOverAButtonOnAScrollLayerScrollsAndOpensNothing) {
     menu->setSwallowsTouches(false);
     menu->setPosition(Vec2::ZERO);
     scroll->addContentChild(menu);
-    scene()->addChild(scroll);
+    scene->addChild(scroll);
 
-    host().touchBegan(384, 568);
-    host().touchMoved(374, 568);
-    host().touchMoved(364, 568);
-    host().touchEnded(364, 568);
+    host->touchBegan(384, 568);
+    host->touchMoved(374, 568);
+    host->touchMoved(364, 568);
+    host->touchEnded(364, 568);
     EXPECT_FLOAT_EQ(scroll->getContentLayer()->getPositionX(), -20);
     EXPECT_EQ(activations, 0);
 
     // A plain tap still opens it.
-    host().tap(364, 568);
+    host->tap(364, 568);
     EXPECT_EQ(activations, 1);
 }
 
@@ -319,19 +305,19 @@ protected:
         scroll->setVertMovable(vertical);
         scroll->setMaxDeltaX(maxX);
         scroll->setMaxDeltaY(maxY);
-        scene()->addChild(scroll);
+        scene->addChild(scroll);
         return scroll;
     }
     // Begins at `from` and moves in the given steps, without lifting.
     void drag(Vec2 from, const std::vector<Vec2>& steps) {
-        host().touchBegan(from.x, from.y);
+        host->touchBegan(from.x, from.y);
         for (const Vec2& step : steps) {
             from = from + step;
-            host().touchMoved(from.x, from.y);
+            host->touchMoved(from.x, from.y);
         }
         _finger = from;
     }
-    void lift() { host().touchEnded(_finger.x, _finger.y); }
+    void lift() { host->touchEnded(_finger.x, _finger.y); }
     static Vec2 content(MyScrollLayer* scroll) { return scroll->getContentLayer()->getPosition(); }
 
     Vec2 _finger;
@@ -353,7 +339,7 @@ TEST_F(ScrollTest, DragsOnlyTheMovableAxesAndWithoutLimitWhenTheMaximumIsZero) {
     EXPECT_EQ(content(scroll), Vec2(-700, 0));
     EXPECT_FLOAT_EQ(scroll->getOffsetX(), 0);
     lift();
-    host().advance(1);
+    host->advance(1);
     EXPECT_EQ(content(scroll), Vec2(-700, 0)) << "an unbounded axis has nothing to spring back to";
 }
 
@@ -383,10 +369,10 @@ TEST_F(ScrollTest, PullsWithinTheOvershootAndSpringsBackIntoRange) {
         EXPECT_FLOAT_EQ(scroll->getOffsetX(), c.offsetAfterDrag);
         EXPECT_FLOAT_EQ(content(scroll).x, -c.offsetAfterDrag);
         // No spring while the finger is down.
-        host().advance(0.5);
+        host->advance(0.5);
         EXPECT_FLOAT_EQ(scroll->getOffsetX(), c.offsetAfterDrag);
         lift();
-        host().advance(2);
+        host->advance(2);
         EXPECT_NEAR(scroll->getOffsetX(), c.offsetAtRest, 1e-3);
         EXPECT_NEAR(content(scroll).x, -c.offsetAtRest, 1e-3);
         scroll->removeFromParent();
@@ -398,23 +384,23 @@ TEST_F(ScrollTest, SpringsBackAFifthOfTheRemainingDistancePerFrame) {
     drag(Vec2(384, 500), {Vec2(0, 100)});
     ASSERT_FLOAT_EQ(scroll->getOffsetY(), -100);
     lift();
-    host().frame(1.0 / 60);
+    host->frame(1.0 / 60);
     EXPECT_FLOAT_EQ(scroll->getOffsetY(), -80);
-    host().frame(1.0 / 60);
+    host->frame(1.0 / 60);
     EXPECT_FLOAT_EQ(scroll->getOffsetY(), -64);
     EXPECT_FLOAT_EQ(content(scroll).y, 64);
 }
 
 TEST_F(ScrollTest, FollowsOnlyTheFirstFingerUntilItLifts) {
     MyScrollLayer* scroll = addScroll(true, false, 0, 0);
-    host().touchBegan(400, 500, 0);
-    host().touchBegan(200, 500, 1);
-    host().touchMoved(380, 500, 0);
-    host().touchMoved(260, 500, 1);
+    host->touchBegan(400, 500, 0);
+    host->touchBegan(200, 500, 1);
+    host->touchMoved(380, 500, 0);
+    host->touchMoved(260, 500, 1);
     EXPECT_FLOAT_EQ(content(scroll).x, -20) << "the second finger must not move the content";
-    host().touchEnded(380, 500, 0);
-    host().touchMoved(300, 500, 1);
-    host().touchEnded(300, 500, 1);
+    host->touchEnded(380, 500, 0);
+    host->touchMoved(300, 500, 1);
+    host->touchEnded(300, 500, 1);
     EXPECT_FLOAT_EQ(content(scroll).x, -20);
 
     // Once the first finger is up, a new one drives it.
@@ -437,14 +423,14 @@ TEST_F(ScrollTest, TakesEveryTouchAndLetsItThroughUnlessSwallowing) {
     below->init();
     below->setTouchMode(TouchMode::OneByOne);
     below->setTouchEnabled(true);
-    scene()->addChild(below.get());
+    scene->addChild(below.get());
     MyScrollLayer* scroll = addScroll(false, false, 0, 0);
 
     // Outside the layer's rectangle too.
-    host().tap(700, 1000);
+    host->tap(700, 1000);
     EXPECT_EQ(below->began, 1);
     scroll->setSwallowsTouches(true);
-    host().tap(700, 1000);
+    host->tap(700, 1000);
     EXPECT_EQ(below->began, 1);
 }
 
@@ -452,7 +438,7 @@ TEST_F(ScrollTest, ClipRectangleFollowsTheWorldPositionAndTheParentsScale) {
     Node* parent = Node::create();
     parent->setPosition(Vec2(10, 20));
     parent->setScale(0.5f);
-    scene()->addChild(parent);
+    scene->addChild(parent);
     MyScrollLayer* scroll = MyScrollLayer::create(400, 600);
     scroll->setPosition(Vec2(100, 200));
     parent->addChild(scroll);
@@ -469,7 +455,7 @@ TEST_F(ScrollTest, DrawsItsContentOnlyInsideItsRectangle) {
     MyScrollLayer* scroll = MyScrollLayer::create(200, 100);
     scroll->setPosition(Vec2(100, 300));
     scroll->addContentChild(LayerColor::create(Color4B(255, 0, 0, 255)));
-    scene()->addChild(scroll);
+    scene->addChild(scroll);
     frame.setClearColor(Color4B(0, 0, 255, 255));
     frame.drawFrame();
     std::vector<uint8_t> pixels = frame.readFrame();

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <set>
+#include <string>
+#include <tuple>
 #include <vector>
 
 using engine::Random;
@@ -50,6 +52,27 @@ protected:
     void TearDown() override { WallClock::useRealTime(); }
 };
 
+// The machine's zone is UTC while it lives, whatever TZ the run has.
+class ScopedUtcZone {
+public:
+    ScopedUtcZone() {
+        const char* tz = std::getenv("TZ");
+        _had = tz != nullptr;
+        if (tz) _saved = tz;
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+    }
+    ~ScopedUtcZone() {
+        if (_had) ::setenv("TZ", _saved.c_str(), 1);
+        else ::unsetenv("TZ");
+        ::tzset();
+    }
+
+private:
+    bool _had = false;
+    std::string _saved;
+};
+
 TEST_F(WallClockTest, FixedClockStaysAndAdvancesByHand) {
     WallClock::setMs(1'700'000'000'123ull);
     EXPECT_TRUE(WallClock::isFixed());
@@ -75,10 +98,7 @@ TEST_F(WallClockTest, Millis32TruncatesAndWrapsCleanly) {
 }
 
 TEST_F(WallClockTest, LocalTimeIsTheCalendarTimeOfTheClock) {
-    const char* savedTz = std::getenv("TZ");
-    std::string saved = savedTz ? savedTz : "";
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
+    ScopedUtcZone utc;
     // 2024-02-29 23:59:59.500 UTC
     WallClock::setMs(1'709'251'199'500ull);
     std::tm t = WallClock::localTime();
@@ -90,8 +110,23 @@ TEST_F(WallClockTest, LocalTimeIsTheCalendarTimeOfTheClock) {
     EXPECT_EQ(t.tm_sec, 59);
     WallClock::advanceMs(500);
     EXPECT_EQ(WallClock::localTime().tm_mday, 1);
-    if (savedTz) ::setenv("TZ", saved.c_str(), 1); else ::unsetenv("TZ");
-    ::tzset();
+}
+
+TEST_F(WallClockTest, AGivenTimeZoneDecidesTheLocalDate) {
+    ScopedUtcZone utc;
+    // 2024-02-29 23:30 UTC is already 1 March nine hours east, and still
+    // 29 February five hours west.
+    WallClock::setMs(1'709'249'400'000ull);
+    for (auto [offset, day, hour] : {std::tuple{9 * 3600L, 1, 8}, std::tuple{-5 * 3600L, 29, 18}}) {
+        WallClock::setUtcOffset(offset);
+        EXPECT_EQ(WallClock::utcOffsetSeconds(), offset);
+        std::tm t = WallClock::localTime();
+        EXPECT_EQ(t.tm_mday, day) << offset;
+        EXPECT_EQ(t.tm_hour, hour) << offset;
+    }
+    WallClock::setUtcOffset(std::nullopt);
+    EXPECT_EQ(WallClock::utcOffsetSeconds(), 0);
+    EXPECT_EQ(WallClock::localTime().tm_mday, 29);
 }
 
 TEST_F(WallClockTest, RealTimeFollowsTheSystemClock) {

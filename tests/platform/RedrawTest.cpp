@@ -14,6 +14,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Singletons.h"
 #include "platform/Sprite.h"
+#include "support/VisibleRectScene.h"
 
 #include <gtest/gtest.h>
 
@@ -25,22 +26,11 @@ using namespace engine;
 
 namespace {
 
-// A scene that notes every visible rectangle it is told of.
-class LayoutScene : public Scene {
-public:
-    ENGINE_CREATE_FUNC(LayoutScene)
-    void onVisibleRectChanged(const Rect& visible) override {
-        told.push_back(visible);
-        Scene::onVisibleRectChanged(visible);
-    }
-    std::vector<Rect> told;
-};
-
 class RedrawTest : public ::testing::Test {
 public:
     void SetUp() override {
         director = Director::getInstance();
-        scene = LayoutScene::create();
+        scene = VisibleRectScene::create();
         sprite = Sprite::create();
         label = Label::createWithTTF("12", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 20);
         bar = ProgressTimer::create(Sprite::create());
@@ -59,7 +49,7 @@ public:
         director->markFrameDrawn();
     }
     Director* director = nullptr;
-    LayoutScene* scene = nullptr;
+    VisibleRectScene* scene = nullptr;
     Sprite* sprite = nullptr;
     Label* label = nullptr;
     ProgressTimer* bar = nullptr;

@@ -274,7 +274,9 @@ TEST_F(OfferTest, GivingUpFailsTheLevelAndReplaySpendsANewLife) {
     LevelProgressLayer* offer = runOutOfMoves();
     ASSERT_NE(offer, nullptr);
     const int lives = data()->getLifeCount();
+    EXPECT_TRUE(play->areCoinsShown()) << "the offer shows what playing on would spend";
     tapNode(offer->getGiveUpButton(), 1.2);
+    EXPECT_FALSE(play->areCoinsShown()) << "the coins stay over the failed dialog";
     auto* failed = dynamic_cast<LevelFailedLayer*>(play->getChildByTag(LevelFailedLayer::kTag));
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(failed->getReason(), FailGeneral);

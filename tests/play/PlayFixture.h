@@ -4,8 +4,6 @@
 // places on screen.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "board/BoardFixture.h"
@@ -22,39 +20,26 @@
 #include "platform/RecordingAudioBackend.h"
 #include "platform/Scene.h"
 #include "play/PlayScene.h"
+#include "support/LevelHostTest.h"
 
-class PlayTest : public ::testing::Test {
+class PlayTest : public LevelHostTest {
 protected:
     void SetUp() override {
-        engine::Log::clear();
-        engine::Log::setQuiet(true);
-        host = std::make_unique<HeadlessHost>();
-        auto* files = engine::FileUtils::getInstance();
-        levelDir = host->writableDir() + "levels/";
-        files->createDirectory(levelDir);
-        std::vector<std::string> paths = files->getSearchPaths();
-        paths.insert(paths.begin(), levelDir);
-        files->setSearchPaths(paths);
+        startHost();
         TextureHelper::addAllImages();
         TextureHelper::addAllSpriteFrames();
     }
 
     void TearDown() override {
-        if (HasFailure())
-            for (const std::string& line : engine::Log::lines())
-                std::fprintf(stderr, "log: %s\n", line.c_str());
         PlayScene::setDialogs({});
-        host.reset();
+        LevelHostTest::TearDown();
     }
 
     // Writes the level, makes it current and opens its play scene; nullptr
     // when the scene could not be made. The game keeps a level it has read,
     // so a test that opens several levels numbers them apart.
     PlayScene* open(const std::string& json, unsigned level = 1) {
-        char name[32];
-        std::snprintf(name, sizeof name, "level%03u.txt", level);
-        std::ofstream(levelDir + name) << json;
-        DataManager::getInstance()->setCurLevel(level);
+        useLevel(json, level);
         engine::Scene* scene = PlayScene::createScene();
         if (!scene)
             return nullptr;
@@ -127,14 +112,5 @@ protected:
         return {nullptr, nullptr};
     }
 
-    bool effectPlayed(const std::string& file) {
-        for (const auto& played : host->audio().effectsPlayed())
-            if (played.find(file) != std::string::npos)
-                return true;
-        return false;
-    }
-
-    std::unique_ptr<HeadlessHost> host;
     PlayScene* play = nullptr;
-    std::string levelDir;
 };

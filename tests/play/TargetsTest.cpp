@@ -12,6 +12,7 @@
 #include "play/LevelTargets.h"
 #include "play/ShadowLayer.h"
 #include "play/TargetTipLayer.h"
+#include "platform/SpriteFrameCache.h"
 
 using namespace engine;
 
@@ -141,6 +142,29 @@ TEST_F(PlayTest, TargetMessageTextNamesEachGroup) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(TargetTipLayer::composeText(c.targets), c.text);
+}
+
+TEST_F(PlayTest, EveryKindOfTargetHasAPicture) {
+    ASSERT_NE(open(makeLevel(6, 6, {{"levelTarget", R"([{"kind":1,"type":13,"num":2,"order":0}])"}})), nullptr);
+    const std::pair<int, int> targets[] = {{1, 0}, {1, 9}, {1, 12}, {1, 13}, {2, 1},  {3, 1},
+                                           {3, 12}, {3, 13}, {4, 1}, {4, 2},  {4, 3}, {4, 4}};
+    for (const auto& [kind, type] : targets) {
+        const std::string name = LevelTargets::getUpdateSpriteName(kind, type);
+        EXPECT_NE(SpriteFrameCache::getInstance()->getSpriteFrameByName(name), nullptr)
+            << kind << "/" << type << " shows " << name;
+    }
+}
+
+TEST_F(PlayTest, ALongTargetMessageStaysInsideItsPanel) {
+    host->runScene(Scene::create());
+    host->frame(0);
+    // Covers, pastries and a recipe: the longest message.
+    RefPtr<TargetTipLayer> tips(
+        TargetTipLayer::create(targetList({{2, 1, 5, 0}, {1, 13, 2, 0}, {1, 0, 5, 0}}), [] {}));
+    ASSERT_NE(tips.get(), nullptr);
+    const float shown = tips->getText()->getContentSize().width * tips->getText()->getScale();
+    EXPECT_LT(shown, tips->getPanel()->getContentSize().width * 0.9f) << TargetTipLayer::composeText(
+        targetList({{2, 1, 5, 0}, {1, 13, 2, 0}, {1, 0, 5, 0}}));
 }
 
 TEST_F(PlayTest, TargetMessageClosesOnceByTouchOrTimer) {

@@ -49,7 +49,27 @@ bool FrameRenderer::initWithCurrentContext(int width, int height, std::string& e
     if (!_renderer->init(error)) return false;
     _width = width;
     _height = height;
+    _toWindow = true;
     _ready = true;
+    return true;
+}
+
+bool FrameRenderer::setKeeping(Keeping keeping, std::string& error) {
+    if (!_ready) {
+        error = "the renderer has not started";
+        return false;
+    }
+    if (_toWindow && keeping != Keeping::Offscreen) _frame.reset();
+    if (_toWindow && keeping == Keeping::Offscreen && !_frame) {
+        // A window's back buffer holds nothing reliable after a swap, so the
+        // kept frame lives in a framebuffer of our own.
+        auto kept = std::make_unique<RenderTarget>();
+        if (!kept->create(_width, _height, error)) return false;
+        _frame = std::move(kept);
+        keepFrameSharp();
+    }
+    _keeping = keeping;
+    _damage.invalidate();
     return true;
 }
 
@@ -57,9 +77,11 @@ void FrameRenderer::resize(int width, int height) {
     if (width == _width && height == _height) return;
     _width = width;
     _height = height;
+    _damage.invalidate();
     if (_frame) {
         std::string error;
         if (!_frame->create(width, height, error)) log("FrameRenderer: cannot resize the frame: %s", error.c_str());
+        if (_toWindow) keepFrameSharp();
     }
 }
 
@@ -70,21 +92,61 @@ Rect FrameRenderer::visibleRect() const {
 
 void FrameRenderer::bindFrame() { glBindFramebuffer(GL_FRAMEBUFFER, _frame ? _frame->framebuffer() : 0); }
 
-void FrameRenderer::drawTrees(Node* root, Node* overlay) {
-    if (!_ready) return;
+void FrameRenderer::drawPass(Node* root, Node* overlay, const Rect& view, const PixelRect& area) {
     bindFrame();
-    _renderer->beginFrame(_width, _height, visibleRect(), _clear);
+    _renderer->beginFrame(_width, _height, view, _clear, area);
     _renderer->drawTree(root);
     _renderer->drawTree(overlay);
     _renderer->endFrame();
-    _lastStats = _renderer->stats();
+    const RenderStats& pass = _renderer->stats();
+    _lastStats.drawCalls += pass.drawCalls;
+    _lastStats.quads += pass.quads;
+    _lastStats.nodes += pass.nodes;
+    _lastStats.stencilLayers += pass.stencilLayers;
 }
 
-void FrameRenderer::drawTree(Node* root) { drawTrees(root, nullptr); }
+bool FrameRenderer::drawTrees(Node* root, Node* overlay, bool ambientMayWait) {
+    if (!_ready) return false;
+    Rect view = visibleRect();
+    _lastStats = {};
+    if (_keeping == Keeping::Nothing) {
+        _lastArea.assign(1, PixelRect{0, 0, _width, _height});
+        drawPass(root, overlay, view, _lastArea.front());
+        return true;
+    }
+    // A walk that only lists the quads decides where to draw; walking is
+    // cheap next to the pixels a software rasteriser fills.
+    _renderer->beginListing(_width, _height, view, _clear, _damage);
+    _renderer->drawTree(root);
+    _renderer->drawTree(overlay);
+    _renderer->endFrame();
+    _lastArea = _damage.finishFrame(ambientMayWait);
+    if (_lastArea.empty()) return false;
+    for (const PixelRect& area : _lastArea) drawPass(root, overlay, view, area);
+    if (_toWindow && _frame) presentKeptFrame();
+    return true;
+}
 
-void FrameRenderer::drawFrame() { drawTrees(Director::getInstance()->getRunningScene(), nullptr); }
+void FrameRenderer::keepFrameSharp() {
+    // The kept frame is copied pixel for pixel: nearest sampling is exact
+    // and the cheapest there is.
+    glBindTexture(GL_TEXTURE_2D, _frame->texture());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
 
-void FrameRenderer::drawFrame(Node* overlay) { drawTrees(Director::getInstance()->getRunningScene(), overlay); }
+void FrameRenderer::presentKeptFrame() {
+    if (!_ready || !_toWindow || !_frame) return;
+    _renderer->copyToFramebuffer(_frame->texture(), 0, _width, _height);
+}
+
+bool FrameRenderer::drawTree(Node* root, bool ambientMayWait) { return drawTrees(root, nullptr, ambientMayWait); }
+
+bool FrameRenderer::drawFrame() { return drawTrees(Director::getInstance()->getRunningScene(), nullptr, false); }
+
+bool FrameRenderer::drawFrame(Node* overlay, bool ambientMayWait) {
+    return drawTrees(Director::getInstance()->getRunningScene(), overlay, ambientMayWait);
+}
 
 std::vector<uint8_t> FrameRenderer::readFrame() const {
     if (!_ready || !_frame) return {};

@@ -4,6 +4,7 @@
 // renderer, and the frame the director's scene is drawn into. The director
 // itself knows nothing of drawing; hosts call drawFrame() after tick().
 #include "platform/Geometry.h"
+#include "platform/render/DamageTracker.h"
 #include "platform/render/Renderer.h"
 
 #include <cstdint>
@@ -32,13 +33,34 @@ public:
     // The frame's size in pixels (a host window that changes size calls this).
     void resize(int width, int height);
 
+    // Keeping the last frame and drawing again only the rectangles that
+    // changed (off by default: every frame is drawn whole).
+    enum class Keeping {
+        Nothing,    // every frame drawn whole
+        Offscreen,  // kept in a framebuffer of our own, copied whole onto a host's window
+        InWindow,   // the host never swaps, so the window's back buffer keeps it
+    };
+    bool setKeeping(Keeping keeping, std::string& error);
+    bool isPartialRedraw() const { return _keeping != Keeping::Nothing; }
+    // The next frame is drawn whole.
+    void invalidate() { _damage.invalidate(); }
+
     // Draws the director's running scene over the visible part of the design
-    // space; nothing when there is no scene.
-    void drawFrame();
+    // space; nothing when there is no scene. true when the picture may have
+    // changed (with partial redraw, false when nothing visible did).
+    bool drawFrame();
     // The same with `overlay` drawn over the scene (the host's own marks).
-    void drawFrame(Node* overlay);
+    // With `ambientMayWait` a frame in which only looping looks changed is
+    // not drawn (false, and isHoldingChange() tells it apart from no change).
+    bool drawFrame(Node* overlay, bool ambientMayWait = false);
+    bool isHoldingChange() const { return _damage.isHoldingChange(); }
     // Draws any tree, placed by its own transform, over the same area.
-    void drawTree(Node* root);
+    bool drawTree(Node* root, bool ambientMayWait = false);
+    // Puts the kept frame on the window again (the window lost it, or a
+    // screenshot reads it back), without drawing anything.
+    void presentKeptFrame();
+    // The pixel rectangles the last drawFrame drew (the whole frame without partial redraw).
+    const std::vector<PixelRect>& lastDrawnArea() const { return _lastArea; }
     // The last frame drawn: RGBA, top row first, opaque (as a screen shows it).
     std::vector<uint8_t> readFrame() const;
     int width() const { return _width; }
@@ -52,14 +74,20 @@ public:
 
 private:
     Rect visibleRect() const;
-    void drawTrees(Node* root, Node* overlay);
+    bool drawTrees(Node* root, Node* overlay, bool ambientMayWait);
+    void drawPass(Node* root, Node* overlay, const Rect& view, const PixelRect& area);
     void bindFrame();
+    void keepFrameSharp();
 
     std::unique_ptr<EglHeadlessContext> _context;
     std::unique_ptr<RenderTarget> _frame;
     std::unique_ptr<Renderer> _renderer;
     int _width = 0, _height = 0;
     bool _ready = false;
+    bool _toWindow = false;
+    Keeping _keeping = Keeping::Nothing;
+    DamageTracker _damage;
+    std::vector<PixelRect> _lastArea;
     Color4B _clear{0, 0, 0, 255};
     RenderStats _lastStats;
 };

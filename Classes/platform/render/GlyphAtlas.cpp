@@ -1,5 +1,7 @@
 #include "platform/render/GlyphAtlas.h"
 
+#include "platform/render/DamageTracker.h"
+
 #include "platform/FontFace.h"
 #include "platform/render/TextureUploader.h"
 
@@ -74,6 +76,8 @@ const Glyph* GlyphAtlas::find(const FontFace& face, float size, char32_t codepoi
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
                 glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, glyph->width, glyph->height, GL_RGBA, GL_UNSIGNED_BYTE,
                                 rgba.data());
+                // A scaled neighbour glyph may filter into the new pixels.
+                DamageTracker::notePicturesChanged();
                 glyph->texture = page->texture;
                 glyph->u0 = float(x) / kPageSize;
                 glyph->v0 = float(y) / kPageSize;

@@ -71,8 +71,14 @@ void QuadBatcher::flush() {
 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _texture);
-    glEnable(GL_BLEND);
-    glBlendFunc(_blend.src, _blend.dst);
+    // (ONE, ZERO) is a plain copy; a software rasteriser skips reading the
+    // target when blending is off.
+    if (_blend == BlendFunc::DISABLE) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+        glBlendFunc(_blend.src, _blend.dst);
+    }
 
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
     // A fresh store each time lets the driver hand over the old one while

@@ -9,6 +9,7 @@
 #include "platform/Sprite.h"
 #include "platform/Texture2D.h"
 #include "platform/TransitionFade.h"
+#include "platform/render/DamageTracker.h"
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/QuadBatcher.h"
 #include "platform/render/SubtreeDrawer.h"
@@ -90,6 +91,11 @@ GlyphAtlas& Renderer::glyphs() { return *_glyphs; }
 // --- frames -------------------------------------------------------------------
 
 void Renderer::beginFrame(int width, int height, const Rect& view, const Color4B& clear) {
+    beginFrame(width, height, view, clear, PixelRect{0, 0, width, height});
+}
+
+void Renderer::beginFrame(int width, int height, const Rect& view, const Color4B& clear, const PixelRect& area) {
+    _listing = nullptr;
     _targets.clear();
     _stencil.clear();
     _inFrame = true;
@@ -101,13 +107,35 @@ void Renderer::beginFrame(int width, int height, const Rect& view, const Color4B
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_STENCIL_TEST);
-    glDisable(GL_SCISSOR_TEST);
+    _culling = area.x > 0 || area.y > 0 || area.width < width || area.height < height;
+    if (_culling) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(area.x, area.y, area.width, area.height);
+        float sx = view.size.width / float(width), sy = view.size.height / float(height);
+        _drawnArea = Rect(view.origin.x + float(area.x) * sx, view.origin.y + float(area.y) * sy,
+                          float(area.width) * sx, float(area.height) * sy);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xff);
     glClearColor(clear.r / 255.f, clear.g / 255.f, clear.b / 255.f, clear.a / 255.f);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     _batcher->resetCounts();
+    _stats = {};
+}
+
+void Renderer::beginListing(int width, int height, const Rect& view, const Color4B& clear, DamageTracker& tracker) {
+    _targets.clear();
+    _stencil.clear();
+    _inFrame = true;
+    _culling = false;
+    // The framebuffer is unknown here and nothing is drawn into it.
+    _targets.push_back({0, width, height, view});
+    _listing = &tracker;
+    _look = nullptr;
+    tracker.beginFrame(width, height, view, clear);
     _stats = {};
 }
 
@@ -118,10 +146,51 @@ void Renderer::drawTree(Node* root) {
 void Renderer::endFrame() {
     flush();
     while (!_stencil.empty()) popStencil();
-    _stats.drawCalls = _batcher->drawCalls();
-    _stats.quads = _batcher->quads();
+    if (_culling) glDisable(GL_SCISSOR_TEST);
+    if (!_listing) {
+        _stats.drawCalls = _batcher->drawCalls();
+        _stats.quads = _batcher->quads();
+    }
+    _listing = nullptr;
+    _culling = false;
     _inFrame = false;
     _targets.clear();
+}
+
+void Renderer::emit(unsigned texture, const BlendFunc& blend, const QuadVertex q[4]) {
+    if (_listing) {
+        // Quads into pictures drawn meanwhile are not on the screen.
+        if (onScreen()) _listing->addQuad(texture, blend, q, _look);
+        return;
+    }
+    if (_culling && onScreen()) {
+        float x0 = std::min({q[0].x, q[1].x, q[2].x, q[3].x}), x1 = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
+        float y0 = std::min({q[0].y, q[1].y, q[2].y, q[3].y}), y1 = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
+        // Entirely outside the scissor: it could not change a pixel.
+        if (x1 < _drawnArea.getMinX() || x0 > _drawnArea.getMaxX() || y1 < _drawnArea.getMinY() ||
+            y0 > _drawnArea.getMaxY())
+            return;
+    }
+    _batcher->add(texture, blend, q);
+}
+
+void Renderer::copyToFramebuffer(unsigned texture, unsigned framebuffer, int width, int height) {
+    flush();
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    float w = float(width), h = float(height);
+    _batcher->setProjection(2 / w, 2 / h, -1, -1);
+    const Color4B white(255, 255, 255, 255);
+    // A framebuffer's picture has its first row at the bottom, like the window.
+    QuadVertex q[4] = {{0, 0, 0, 0, white.r, white.g, white.b, white.a},
+                       {w, 0, 1, 0, white.r, white.g, white.b, white.a},
+                       {0, h, 0, 1, white.r, white.g, white.b, white.a},
+                       {w, h, 1, 1, white.r, white.g, white.b, white.a}};
+    _batcher->add(texture, BlendFunc::DISABLE, q);
+    _batcher->flush();
 }
 
 void Renderer::flush() {
@@ -150,6 +219,7 @@ void Renderer::pushTarget(unsigned framebuffer, int width, int height, const Rec
     }
     _targets.push_back({framebuffer, width, height, view});
     glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
     applyTarget(_targets.back());
 }
 
@@ -159,6 +229,7 @@ void Renderer::popTarget() {
     _targets.pop_back();
     applyTarget(_targets.back());
     if (!_stencil.empty()) applyStencilTest();
+    if (_culling && onScreen()) glEnable(GL_SCISSOR_TEST);
     if (!_inFrame && _targets.size() == 1) _targets.clear();  // back outside any frame
 }
 
@@ -168,6 +239,19 @@ void Renderer::visit(Node* node, const AffineTransform& parent) {
     if (!node->_visible) return;
     ++_stats.nodes;
     AffineTransform world = parent * node->getNodeToParentTransform();
+    const Node* outerLook = _look;
+    if (_listing && node->_ambient && !_look) {
+        // Where the look stands, without its own turning and scaling (which
+        // may be the look): a look that is carried somewhere shows at once.
+        const Vec2& at = node->getPosition();
+        _listing->enterAmbient(node, parent * AffineTransform::translation(at.x, at.y));
+        _look = node;
+    }
+    visitPlaced(node, world, parent);
+    _look = outerLook;
+}
+
+void Renderer::visitPlaced(Node* node, const AffineTransform& world, const AffineTransform& parent) {
     NodeKind kind = kindOf(node);
     if (kind == NodeKind::SubtreeDrawer) {
         dynamic_cast<SubtreeDrawer*>(node)->drawSubtree(*this, world);
@@ -228,7 +312,7 @@ void Renderer::drawKnownNode(Node* node, const AffineTransform& world) {
                                        corner(world, x1, y0, glyph->u1, glyph->v1, colour),
                                        corner(world, x0, y1, glyph->u0, glyph->v0, colour),
                                        corner(world, x1, y1, glyph->u1, glyph->v0, colour)};
-                    _batcher->add(glyph->texture, BlendFunc::ALPHA_PREMULTIPLIED, q);
+                    emit(glyph->texture, BlendFunc::ALPHA_PREMULTIPLIED, q);
                 }
                 pen += step;
                 previous = c;
@@ -335,7 +419,7 @@ void Renderer::drawRadial(ProgressTimer* timer, const AffineTransform& world, co
     for (size_t i = 0; i + 1 < angles.size(); ++i) {
         QuadVertex a = vertex(edgePoint(angles[i])), b = vertex(edgePoint(angles[i + 1]));
         QuadVertex q[4] = {mid, a, b, b};
-        _batcher->add(name, effectiveBlend(sprite->getBlendFunc(), texture->hasPremultipliedAlpha()), q);
+        emit(name, effectiveBlend(sprite->getBlendFunc(), texture->hasPremultipliedAlpha()), q);
     }
 }
 
@@ -372,7 +456,7 @@ unsigned Renderer::textureName(const Texture2D* texture) {
 }
 
 void Renderer::drawQuad(unsigned name, const BlendFunc& blend, const QuadVertex corners[4]) {
-    _batcher->add(name ? name : _white, blend, corners);
+    emit(name ? name : _white, blend, corners);
 }
 
 void Renderer::drawSolid(const AffineTransform& world, const Rect& r, const Color4B& colour, const BlendFunc& blend) {
@@ -380,7 +464,7 @@ void Renderer::drawSolid(const AffineTransform& world, const Rect& r, const Colo
     float x0 = r.getMinX(), x1 = r.getMaxX(), y0 = r.getMinY(), y1 = r.getMaxY();
     QuadVertex q[4] = {corner(world, x0, y0, 0.5f, 0.5f, colour), corner(world, x1, y0, 0.5f, 0.5f, colour),
                        corner(world, x0, y1, 0.5f, 0.5f, colour), corner(world, x1, y1, 0.5f, 0.5f, colour)};
-    _batcher->add(_white, effectiveBlend(blend, true), q);
+    emit(_white, effectiveBlend(blend, true), q);
 }
 
 void Renderer::drawPicture(const AffineTransform& world, const Rect& r, const Texture2D* texture,
@@ -418,7 +502,7 @@ void Renderer::drawPicture(const AffineTransform& world, const Rect& r, const Te
                        corner(world, x1, y0, uv[lr][0], uv[lr][1], colour),
                        corner(world, x0, y1, uv[ul][0], uv[ul][1], colour),
                        corner(world, x1, y1, uv[ur][0], uv[ur][1], colour)};
-    _batcher->add(name, effectiveBlend(blend, texture->hasPremultipliedAlpha()), q);
+    emit(name, effectiveBlend(blend, texture->hasPremultipliedAlpha()), q);
 }
 
 // --- clipping -------------------------------------------------------------------
@@ -437,6 +521,10 @@ bool Renderer::beginStencilMask(float alphaThreshold) {
     unsigned bit = 1u << _stencil.size();
     _stencil.push_back({bit, false});
     ++_stats.stencilLayers;
+    if (_listing) {
+        if (onScreen()) _listing->beginMask(alphaThreshold);
+        return true;
+    }
     glEnable(GL_STENCIL_TEST);
     glStencilMask(bit);
     glClear(GL_STENCIL_BUFFER_BIT);
@@ -450,6 +538,11 @@ bool Renderer::beginStencilMask(float alphaThreshold) {
 
 void Renderer::endStencilMask(bool inverted) {
     flush();
+    if (_listing) {
+        if (!_stencil.empty()) _stencil.back().inverted = inverted;
+        if (onScreen()) _listing->endMask(inverted);
+        return;
+    }
     _batcher->setAlphaThreshold(1);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     if (!_stencil.empty()) _stencil.back().inverted = inverted;
@@ -472,6 +565,10 @@ void Renderer::popStencil() {
     flush();
     if (_stencil.empty()) return;
     _stencil.pop_back();
+    if (_listing) {
+        if (onScreen()) _listing->popMask();
+        return;
+    }
     if (_stencil.empty()) {
         glStencilMask(0xff);
         glDisable(GL_STENCIL_TEST);

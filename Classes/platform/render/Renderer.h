@@ -27,6 +27,8 @@ class Node;
 class Texture2D;
 class GlyphAtlas;
 class QuadBatcher;
+class DamageTracker;
+struct PixelRect;
 
 // One corner of a quad: position in the target's space, texture
 // coordinates, premultiplied colour.
@@ -62,6 +64,12 @@ public:
     // Starts drawing into the bound framebuffer of `width` x `height` pixels,
     // which shows the rectangle `view` of the scene's space (design points).
     void beginFrame(int width, int height, const Rect& view, const Color4B& clear);
+    // The same, but clearing and drawing only inside `area` (pixels): the
+    // rest of the framebuffer keeps what the last frame left there.
+    void beginFrame(int width, int height, const Rect& view, const Color4B& clear, const PixelRect& area);
+    // Walks a frame without drawing: every quad meant for the screen goes to
+    // `tracker` instead. Ends with endFrame().
+    void beginListing(int width, int height, const Rect& view, const Color4B& clear, DamageTracker& tracker);
     // Draws `root` and its children, `root` placed by its own transform.
     void drawTree(Node* root);
     // Sends whatever is batched.
@@ -107,6 +115,7 @@ public:
     void endStencilMask(bool inverted);
     // Drops the innermost layer.
     void popStencil();
+
     unsigned stencilDepth() const { return unsigned(_stencil.size()); }
 
     // --- render targets -----------------------------------------------------------
@@ -115,6 +124,10 @@ public:
     void popTarget();
 
     GlyphAtlas& glyphs();
+
+    // Copies a picture of the framebuffer's size onto it unblended (the kept
+    // frame onto the window).
+    void copyToFramebuffer(unsigned texture, unsigned framebuffer, int width, int height);
 
 private:
     struct Target {
@@ -129,7 +142,11 @@ private:
     void applyTarget(const Target& target);
     void applyStencilTest();
     void drawKnownNode(Node* node, const AffineTransform& world);
+    void visitPlaced(Node* node, const AffineTransform& world, const AffineTransform& parent);
     void drawRadial(class ProgressTimer* timer, const AffineTransform& world, const Color4B& colour);
+    // Every quad passes here: drawn, listed, or dropped outside the area drawn.
+    void emit(unsigned texture, const BlendFunc& blend, const QuadVertex corners[4]);
+    bool onScreen() const { return _targets.size() == 1; }
 
     bool _ready = false;
     bool _inFrame = false;
@@ -139,6 +156,10 @@ private:
     std::vector<Target> _targets;
     std::vector<StencilLayer> _stencil;
     RenderStats _stats;
+    DamageTracker* _listing = nullptr;
+    const Node* _look = nullptr;  // the looping look being listed, if any
+    bool _culling = false;
+    Rect _drawnArea;  // in the view's space, while _culling
 };
 
 } // namespace engine

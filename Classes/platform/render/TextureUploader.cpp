@@ -1,11 +1,14 @@
 #include "platform/render/TextureUploader.h"
 
+#include "platform/render/DamageTracker.h"
+
 #include "platform/Log.h"
 #include "platform/ScreenRevision.h"
 #include "platform/render/PictureDecoder.h"
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 
@@ -25,7 +28,39 @@ std::unordered_map<const Texture2D*, std::string>& failures() {
     return failed;
 }
 
-unsigned makeTexture(const void* pixels, int width, int height) {
+bool g_compactOpaque = false;
+bool g_loadOnFirstDraw = false;
+// Smaller opaque pictures are not worth the conversion.
+constexpr long kCompactPixels = 256 * 256;
+
+bool isOpaque(const DecodedPicture& picture) {
+    for (std::size_t i = 3; i < picture.rgba.size(); i += 4)
+        if (picture.rgba[i] != 255) return false;
+    return true;
+}
+
+// RGB565 with an ordered dither, so smooth gradients do not break into bands.
+std::vector<uint16_t> toRgb565(const DecodedPicture& picture) {
+    static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    std::vector<uint16_t> out(std::size_t(picture.width) * std::size_t(picture.height));
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const uint8_t* p = &picture.rgba[(std::size_t(y) * picture.width + x) * 4];
+            int threshold = kBayer[y & 3][x & 3];
+            // Levels of 255 / (2^bits - 1), as the GPU widens them again; the
+            // threshold decides which of the two nearest levels a pixel takes.
+            auto channel = [threshold](int value, int bits) {
+                int top = (1 << bits) - 1;
+                return std::min(top, (value * top + threshold * 255 / 16) / 255);
+            };
+            out[std::size_t(y) * picture.width + x] =
+                uint16_t((channel(p[0], 5) << 11) | (channel(p[1], 6) << 5) | channel(p[2], 5));
+        }
+    return out;
+}
+
+unsigned makeTexture(const void* pixels, int width, int height, GLenum format = GL_RGBA,
+                     GLenum type = GL_UNSIGNED_BYTE) {
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -34,19 +69,22 @@ unsigned makeTexture(const void* pixels, int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), width, height, 0, format, type, pixels);
     if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &name);
         return 0;
     }
-    resident()[name] = std::size_t(width) * std::size_t(height) * 4;
+    resident()[name] = std::size_t(width) * std::size_t(height) * (type == GL_UNSIGNED_SHORT_5_6_5 ? 2 : 4);
     return name;
 }
 } // namespace
 
 void TextureUploader::install() {
     g_installed = true;
-    Texture2D::setLoader(&TextureUploader::load);
+    Texture2D::setLoader([](Texture2D* texture, const std::vector<uint8_t>& bytes) {
+        // Loading later, the renderer reads the file again on first use.
+        return g_loadOnFirstDraw || load(texture, bytes);
+    });
     Texture2D::setUnloader([](Texture2D* texture) {
         release(texture->getName());
         texture->setName(0);
@@ -63,6 +101,10 @@ void TextureUploader::uninstall() {
 
 bool TextureUploader::isInstalled() { return g_installed; }
 
+void TextureUploader::setCompactOpaquePictures(bool on) { g_compactOpaque = on; }
+
+void TextureUploader::setLoadOnFirstDraw(bool on) { g_loadOnFirstDraw = on; }
+
 bool TextureUploader::hasFailed(const Texture2D* texture) {
     auto it = failures().find(texture);
     return it != failures().end() && it->second == texture->getPath();
@@ -76,7 +118,20 @@ bool TextureUploader::load(Texture2D* texture, const std::vector<uint8_t>& fileB
         failures()[texture] = texture->getPath();
         return false;
     }
-    unsigned name = upload(picture.rgba.data(), picture.width, picture.height);
+    unsigned name = 0;
+    bool compact = g_compactOpaque && g_installed && long(picture.width) * picture.height >= kCompactPixels &&
+                   isOpaque(picture);
+    if (compact) {
+        // Half the memory for backgrounds and map pieces; nothing to blend
+        // is lost, alpha being 1 everywhere.
+        std::vector<uint16_t> pixels = toRgb565(picture);
+        picture.rgba = {};
+        name = makeTexture(pixels.data(), picture.width, picture.height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5);
+    } else {
+        name = upload(picture.rgba.data(), picture.width, picture.height);
+    }
+    logDebug("TextureUploader: \"%s\" %dx%d%s", texture->getPath().c_str(), picture.width, picture.height,
+             compact ? " as RGB565" : "");
     if (!name) {
         log("TextureUploader: GL refused the %dx%d picture \"%s\"", picture.width, picture.height,
             texture->getPath().c_str());
@@ -104,6 +159,9 @@ void TextureUploader::release(unsigned name) {
     if (!g_installed || name == 0) return;
     GLuint id = name;
     glDeleteTextures(1, &id);
+    // GL may give the name to the next picture: a kept frame's record of
+    // what this name showed means nothing from here on.
+    DamageTracker::notePicturesChanged();
     resident().erase(name);
 }
 

@@ -17,6 +17,14 @@ public:
     static void install();
     static void uninstall();
     static bool isInstalled();
+    // Large pictures without any transparency go to the GPU as RGB565
+    // (dithered), half the memory of RGBA; off by default, so screenshots
+    // and picture tests see the files' exact colours.
+    static void setCompactOpaquePictures(bool on);
+    // Pictures the cache loads get their pixels when a frame first draws
+    // them, so sheets loaded ahead for later scenes cost no memory until
+    // then (off by default: pixels at once, errors logged at once).
+    static void setLoadOnFirstDraw(bool on);
 
     // Decodes and uploads; false (and one log line naming the file) when the
     // picture cannot be read.

@@ -5,9 +5,20 @@
 // runs it for the given seconds and writes the last frame as a PNG. With
 // --level N the launch opens that level's play scene directly.
 //
+// --record FILE launches the game the same way and writes the session to
+// FILE; --replay FILE plays a recorded session back (from either host), at
+// the recorded pace or as fast as the machine allows (--replay-speed max),
+// checks its state checksums and can write screenshots at chosen frames.
+//
 //   match3_headless [--seconds N] [--step S] [--seed K] [--screenshot PATH] [--level N] [--verbose]
+//                   [--record FILE]
+//   match3_headless --replay FILE [--replay-speed max|F] [--screenshot PATH]
+//                   [--screenshot-at FRAME,FRAME...]
 #include "headless/HeadlessHost.h"
+#include "headless/HeadlessReplay.h"
 #include "meta/AppLifecycle.h"
+#include "meta/GameStateChecksum.h"
+#include "meta/SessionStart.h"
 
 #include "platform/ActionInstant.h"
 #include "platform/ActionInterval.h"
@@ -15,12 +26,17 @@
 #include "platform/LayerColor.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
+#include "platform/SessionRecorder.h"
 #include "platform/TransitionFade.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <thread>
 
 using namespace engine;
 
@@ -31,11 +47,43 @@ struct Options {
     double step = 1.0 / 60;
     uint32_t seed = 1;
     std::string screenshot;
+    std::string record;
+    std::string replay;
+    // Times real time; 0: as fast as the machine allows.
+    double replaySpeed = 1;
+    std::set<uint64_t> screenshotFrames;
     unsigned level = 0;
 };
 
 void usage() {
-    std::puts("usage: match3_headless [--seconds N] [--step S] [--seed K] [--screenshot PATH] [--level N] [--verbose]");
+    std::puts("usage: match3_headless [--seconds N] [--step S] [--seed K] [--screenshot PATH] [--level N]"
+              " [--verbose] [--record FILE]");
+    std::puts("       match3_headless --replay FILE [--replay-speed max|F] [--screenshot PATH]"
+              " [--screenshot-at FRAME,...]");
+    std::puts("  --record FILE          launch the game and write the session to FILE");
+    std::puts("  --replay FILE          play a recorded session back and check its state checksums");
+    std::puts("  --replay-speed max|F   F times the recorded pace (default 1), max: as fast as possible");
+    std::puts("  --screenshot-at LIST   during a replay, write screenshots after these frames (PATH gets");
+    std::puts("                         -FRAME before its extension); without it, the last frame");
+}
+
+bool parseFrames(const char* text, std::set<uint64_t>& out) {
+    std::string list = text;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t comma = list.find(',', start);
+        std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        char* end = nullptr;
+        unsigned long long frame = std::strtoull(item.c_str(), &end, 10);
+        if (item.empty() || !end || *end != '\0') {
+            std::fprintf(stderr, "--screenshot-at needs frame numbers separated by commas, not \"%s\"\n", text);
+            return false;
+        }
+        out.insert(frame);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return true;
 }
 
 bool parse(int argc, char** argv, Options& out) {
@@ -67,10 +115,30 @@ bool parse(int argc, char** argv, Options& out) {
             const char* v = value("--screenshot");
             if (!v) return false;
             out.screenshot = v;
+        } else if (arg == "--record") {
+            const char* v = value("--record");
+            if (!v) return false;
+            out.record = v;
+        } else if (arg == "--replay") {
+            const char* v = value("--replay");
+            if (!v) return false;
+            out.replay = v;
+        } else if (arg == "--replay-speed") {
+            const char* v = value("--replay-speed");
+            if (!v) return false;
+            char* end = nullptr;
+            out.replaySpeed = std::strcmp(v, "max") == 0 ? 0 : std::strtod(v, &end);
+            if (std::strcmp(v, "max") != 0 && (!end || *end != '\0' || !(out.replaySpeed > 0))) {
+                std::fprintf(stderr, "--replay-speed needs max or a factor above 0, not \"%s\"\n", v);
+                return false;
+            }
         } else if (arg == "--level") {
             const char* v = value("--level");
             if (!v) return false;
             out.level = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
+        } else if (arg == "--screenshot-at") {
+            const char* v = value("--screenshot-at");
+            if (!v || !parseFrames(v, out.screenshotFrames)) return false;
         } else if (arg == "--verbose") {
             Log::setVerbose(true);
         } else {
@@ -78,6 +146,14 @@ bool parse(int argc, char** argv, Options& out) {
             usage();
             return false;
         }
+    }
+    if (!out.record.empty() && !out.replay.empty()) {
+        std::fprintf(stderr, "--record and --replay do not go together\n");
+        return false;
+    }
+    if (!out.screenshotFrames.empty() && (out.replay.empty() || out.screenshot.empty())) {
+        std::fprintf(stderr, "--screenshot-at needs --replay and --screenshot\n");
+        return false;
     }
     if (!(out.seconds >= 0) || !(out.step > 0)) {
         std::fprintf(stderr, "--seconds must be >= 0 and --step > 0\n");
@@ -132,11 +208,88 @@ int launchAndScreenshot(HeadlessHost& host, const Options& options) {
     return 0;
 }
 
+// The screenshot after `frame`: PATH with -FRAME before its extension.
+std::string framePath(const std::string& path, uint64_t frame) {
+    std::size_t slash = path.find_last_of('/');
+    std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = path.size();
+    return path.substr(0, dot) + "-" + std::to_string(frame) + path.substr(dot);
+}
+
+// Launches the game, runs it for the asked time and writes the session.
+int recordSession(const Options& options) {
+    HeadlessOptions hostOptions;
+    hostOptions.randomSeed = options.seed;
+    hostOptions.pictures = !options.screenshot.empty();
+    HeadlessHost host(hostOptions);
+    host.setStep(options.step);
+    host.setLifecycleHandlers(appDidFinishLaunching, appDidEnterBackground, appWillEnterForeground);
+    setLaunchLevel(options.level);
+    SessionRecorder recorder(options.record, GameStateChecksum::compute,
+                             {options.seed, SessionStart::describe(options.level), 30});
+    std::string error;
+    if (!recorder.start(error)) {
+        std::fprintf(stderr, "match3_headless: %s\n", error.c_str());
+        return 1;
+    }
+    host.launch();
+    host.advance(options.seconds);
+    if (!recorder.finish()) {
+        std::fprintf(stderr, "match3_headless: %s could not be written in full\n", options.record.c_str());
+        return 1;
+    }
+    std::printf("recorded %llu frames (%.2f s of the game) to %s\n",
+                static_cast<unsigned long long>(recorder.framesRecorded()), host.elapsed(), options.record.c_str());
+    if (!options.screenshot.empty() && !host.screenshot(options.screenshot)) return 1;
+    return 0;
+}
+
+// Plays a recorded session back; 0 when it reached the recorded end state.
+int replaySession(const Options& options) {
+    HeadlessReplay replay;
+    std::string error;
+    if (!replay.open(options.replay, !options.screenshot.empty(), error)) {
+        std::fprintf(stderr, "match3_headless: %s\n", error.c_str());
+        return 1;
+    }
+    HeadlessHost& host = replay.host();
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point began = Clock::now();
+    bool shotsOk = true;
+    SessionReplayer::Step step;
+    while ((step = replay.step()) == SessionReplayer::Step::Frame) {
+        uint64_t frame = replay.framesPlayed() - 1;
+        if (options.screenshotFrames.count(frame)) shotsOk &= host.screenshot(framePath(options.screenshot, frame));
+        if (options.replaySpeed > 0) {
+            std::chrono::duration<double> due(host.elapsed() / options.replaySpeed);
+            std::this_thread::sleep_until(began + std::chrono::duration_cast<Clock::duration>(due));
+        }
+    }
+    double wallSeconds = std::chrono::duration<double>(Clock::now() - began).count();
+    if (step == SessionReplayer::Step::Failed) {
+        std::fprintf(stderr, "match3_headless: %s\n", replay.error().c_str());
+        return 1;
+    }
+    if (!options.screenshot.empty() && options.screenshotFrames.empty())
+        shotsOk &= host.screenshot(options.screenshot);
+    std::printf("replayed %llu frames (%.2f s of the game) in %.3f s: %.1f times real time; %s\n",
+                static_cast<unsigned long long>(replay.framesPlayed()), host.elapsed(), wallSeconds,
+                wallSeconds > 0 ? host.elapsed() / wallSeconds : 0.0,
+                replay.endedEarly() ? "the recording stops early, its last state is not checked"
+                                    : "the end state matches the recording");
+    return shotsOk ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) return 2;
+    // The game writes relative paths under its writable directory, which this
+    // session removes when it ends; the player means the working directory.
+    if (!options.screenshot.empty()) options.screenshot = std::filesystem::absolute(options.screenshot).string();
+    if (!options.record.empty()) return recordSession(options);
+    if (!options.replay.empty()) return replaySession(options);
 
     HeadlessOptions hostOptions;
     hostOptions.randomSeed = options.seed;

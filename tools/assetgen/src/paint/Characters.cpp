@@ -164,6 +164,20 @@ void paintHand(cairo_t* cr, double w, double h, const Skin& k) {
     cairo_stroke(cr);
 }
 
+// The cook's checked trousers: white squares over the leg, kept inside it.
+void checkLeg(cairo_t* cr, const PathFn& leg, double w, double h) {
+    leg(cr);
+    cairo_save(cr);
+    cairo_clip(cr);
+    setColor(cr, Color::hex("f2f2f6").withAlpha(0.75));
+    for (double y = 0; y < h; y += 6)
+        for (double x = (int(y / 6) % 2) * 6; x < w; x += 12) {
+            cairo_rectangle(cr, x, y, 6, 6);
+            cairo_fill(cr);
+        }
+    cairo_restore(cr);
+}
+
 void paintUpperLeg(cairo_t* cr, double w, double h, const Skin& k) {
     auto leg = [&](cairo_t* c) { taperPath(c, w / 2, 1.5, h - 1.5, w - 3, w - 6); };
     if (k.dress) {
@@ -172,17 +186,7 @@ void paintUpperLeg(cairo_t* cr, double w, double h, const Skin& k) {
     }
     shade(cr, leg, k.bottom, w, h);
     if (k.hairStyle == 0) {
-        // the cook's checked trousers
-        leg(cr);
-        cairo_save(cr);
-        cairo_clip(cr);
-        setColor(cr, Color::hex("f2f2f6").withAlpha(0.75));
-        for (double y = 0; y < h; y += 6)
-            for (double x = (int(y / 6) % 2) * 6; x < w; x += 12) {
-                cairo_rectangle(cr, x, y, 6, 6);
-                cairo_fill(cr);
-            }
-        cairo_restore(cr);
+        checkLeg(cr, leg, w, h);
     } else if (k.pattern == 2) {
         // jeans: a seam
         setColor(cr, Color::hex("f0c060").withAlpha(0.8));
@@ -206,16 +210,7 @@ void paintLowerLeg(cairo_t* cr, double w, double h, const Skin& k) {
     }
     shade(cr, leg, k.bottom, w, h);
     if (k.hairStyle == 0) {
-        leg(cr);
-        cairo_save(cr);
-        cairo_clip(cr);
-        setColor(cr, Color::hex("f2f2f6").withAlpha(0.75));
-        for (double y = 0; y < h; y += 6)
-            for (double x = (int(y / 6) % 2) * 6; x < w; x += 12) {
-                cairo_rectangle(cr, x, y, 6, 6);
-                cairo_fill(cr);
-            }
-        cairo_restore(cr);
+        checkLeg(cr, leg, w, h);
     }
     // a turned-up hem
     roundRectPath(cr, 2.5, h - 11, w - 5, 8, 3);

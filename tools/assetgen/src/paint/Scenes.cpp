@@ -304,7 +304,9 @@ void manualPage(cairo_t* cr, double w, double h, int page) {
     }
     case CardReward::Wrapped:
         softGlow(cr, ix + icon / 2, iy + icon / 2, icon * 0.7, Color::hex("fff06a"));
-        paintWrappedCandy(cr, ix + icon / 2, iy + icon / 2, icon * 0.98, colour);
+        // Its twisted ends reach past the icon's square: a smaller sweet keeps
+        // them off the card's rim.
+        paintWrappedCandy(cr, ix + icon / 2, iy + icon / 2, icon * 0.8, colour);
         break;
     case CardReward::SprinkleBall:
         softGlow(cr, ix + icon / 2, iy + icon / 2, icon * 0.7, Color::hex("fff06a"));

@@ -253,6 +253,18 @@ void paintConfection(cairo_t* cr, int c, double cx, double cy, double s) {
     }
 }
 
+// The treat a striped or crossed bomb is made of (its confection, or a
+// glossy shape of its silhouette for the other kinds), then a saved state
+// clipped to that silhouette for the marks drawn over it; the caller
+// restores it.
+void paintBombTreat(cairo_t* cr, int c, double cx, double cy, double s) {
+    if (c <= 5) paintConfection(cr, c, cx, cy, s);
+    else glossShape(cr, [&](cairo_t* cc) { treatPath(cc, c, cx, cy, s); }, treatColor(c), cx, cy, 0.45 * s);
+    cairo_save(cr);
+    treatPath(cr, c, cx, cy, s);
+    cairo_clip(cr);
+}
+
 // A lumpy splash outline around (x, y), added to the current path.
 // Splashes alternate long and short lobes; chunks (`splash` false) are rounder.
 void splashSubPath(cairo_t* cr, double x, double y, double r, uint32_t seed, bool splash = true) {
@@ -789,11 +801,7 @@ void registerTreatPainters(PainterRegistry& r) {
         std::string dir = p.str("dir", "h");
         double s = std::min(w, h) * 0.9, cx = w / 2, cy = h / 2;
         Color base = treatColor(c);
-        if (c <= 5) paintConfection(cr, c, cx, cy, s);
-        else glossShape(cr, [&](cairo_t* cc) { treatPath(cc, c, cx, cy, s); }, base, cx, cy, 0.45 * s);
-        cairo_save(cr);
-        treatPath(cr, c, cx, cy, s);
-        cairo_clip(cr);
+        paintBombTreat(cr, c, cx, cy, s);
         setColor(cr, Color::hex("ffffff").withAlpha(0.8));
         for (int i = -3; i <= 3; i += 2) {
             if (dir.find('h') != std::string::npos) {
@@ -840,11 +848,7 @@ void registerTreatPainters(PainterRegistry& r) {
         int c = p.num("color");
         double s = std::min(w, h) * 0.9, cx = w / 2, cy = h / 2;
         Color base = treatColor(c);
-        if (c <= 5) paintConfection(cr, c, cx, cy, s);
-        else glossShape(cr, [&](cairo_t* cc) { treatPath(cc, c, cx, cy, s); }, base, cx, cy, 0.45 * s);
-        cairo_save(cr);
-        treatPath(cr, c, cx, cy, s);
-        cairo_clip(cr);
+        paintBombTreat(cr, c, cx, cy, s);
         setColor(cr, Color::hex("ffffff").withAlpha(0.85));
         cairo_set_line_width(cr, 0.1 * s);
         cairo_move_to(cr, 0, 0);

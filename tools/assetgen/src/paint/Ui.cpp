@@ -2,6 +2,7 @@
 // buttons, round icon buttons, cream panels with a caramel rim, badges.
 #include "Painters.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace assetgen {
@@ -119,10 +120,14 @@ void paintDigits(cairo_t* cr, double w, double h, const Params& p) {
     TextStyle style;
     style.fill = Color::hex(p.str("color", "ffffff"));
     style.outline = Color::hex(p.str("outline", "7a3b14"));
-    style.size = h * 0.95;
-    style.outlineWidth = h * 0.09;
+    // glyph=N (per cent) draws smaller digits standing on the cell's foot: a
+    // count laid over the lower part of a picture then leaves its top in view.
+    const double glyph = std::clamp(p.num("glyph", 100), 20, 100) / 100.0;
+    const double glyphH = (h - 1) * glyph;
+    style.size = h * 0.95 * glyph;
+    style.outlineWidth = h * 0.09 * glyph;
     for (size_t i = 0; i < chars.size() && (i + 1) * size_t(cell) <= size_t(w); ++i)
-        drawText(cr, std::string(1, chars[i]), cell * (i + 0.5), h / 2, cell - 1, h - 1, style);
+        drawText(cr, std::string(1, chars[i]), cell * (i + 0.5), h - 0.5 - glyphH / 2, cell - 1, glyphH, style);
 }
 
 void titleRibbon(cairo_t* cr, double w, double h, const std::string& text) {
@@ -278,7 +283,10 @@ void registerUiPainters(PainterRegistry& r) {
         t.size = p.num("size", int(h * 0.8));
         t.fill = Color::hex(p.str("color", "ffffff"));
         t.outline = Color::hex(p.str("outline", "7a3b14"));
-        drawText(cr, p.str("text"), w / 2, h / 2, w - 4, h - 4, t);
+        // band=N keeps the word in the picture's top N points and leaves the
+        // rest clear, for a word whose centre must sit above a number below it.
+        const double band = std::clamp(double(p.num("band", int(h))), 8.0, h);
+        drawText(cr, p.str("text"), w / 2, band / 2, w - 4, band - 4, t);
     };
     r["letter"] = [](cairo_t* cr, double w, double h, const Params& p) {
         // the heavy sans face: in the script font an S reads as an 8
@@ -318,7 +326,8 @@ void registerUiPainters(PainterRegistry& r) {
         TextStyle t;
         t.size = h * 0.3;
         t.outline = c.darker(0.65);
-        drawText(cr, p.str("text"), w * 0.4, h * 0.44, w * 0.6, h * 0.5, t);
+        // The words keep a gap before the price tag.
+        drawText(cr, p.str("text"), w * 0.37, h * 0.44, w * 0.54, h * 0.5, t);
         roundRectPath(cr, w * 0.7, h * 0.18, w * 0.26, h * 0.5, h * 0.2);
         setColor(cr, c.darker(0.35));
         cairo_fill(cr);
@@ -355,7 +364,8 @@ void registerUiPainters(PainterRegistry& r) {
     };
     r["panel"] = [](cairo_t* cr, double w, double h, const Params& p) {
         paintPanel(cr, 0, 0, w, h, Color::hex(p.str("color", "fff4e0")), Color::hex(p.str("rim", "e8944a")));
-        if (p.flag("heart")) paintHeart(cr, w / 2, h * 0.32, std::min(w, h) * 0.3, Color::hex("ff4f6d"));
+        // High enough to stay clear of the button at the panel's middle.
+        if (p.flag("heart")) paintHeart(cr, w / 2, h * 0.22, std::min(w, h) * 0.26, Color::hex("ff4f6d"));
     };
     r["inset"] = [](cairo_t* cr, double w, double h, const Params& p) {
         Color c = Color::hex(p.str("color", "ffe2bf"));

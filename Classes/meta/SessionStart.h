@@ -1,0 +1,14 @@
+#pragma once
+// How a recorded session began, as its header names it: "launch" (the map,
+// as a player starts the game) or "level N" (the launch straight into a
+// level's play scene, setLaunchLevel). Both hosts record and replay it the
+// same way.
+#include <optional>
+#include <string>
+
+class SessionStart {
+public:
+    static std::string describe(unsigned launchLevel);
+    // The launch level (0: the map); nullopt for a start no host can make.
+    static std::optional<unsigned> level(const std::string& start);
+};

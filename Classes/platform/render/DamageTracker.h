@@ -1,0 +1,95 @@
+#pragma once
+// Which parts of the kept picture a frame must draw again. The renderer
+// first walks a frame without drawing and hands every quad meant for the
+// screen here, with the clipping it is drawn under; comparing that list
+// with the last drawn frame's gives the rectangles whose pixels may differ.
+// A quad both frames share, in the same order relative to the other shared
+// quads, draws the same pixels, so a pixel that only such quads cover is
+// already right in the kept picture and is left alone.
+#include "platform/BlendFunc.h"
+#include "platform/Geometry.h"
+#include "platform/render/Renderer.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+// Pixels of a frame, lower-left origin (as GL's scissor counts them).
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+    long area() const { return empty() ? 0 : long(width) * height; }
+};
+
+class DamageTracker {
+public:
+    // Starts listing a frame of `width` x `height` pixels showing `view`.
+    void beginFrame(int width, int height, const Rect& view, const Color4B& clear);
+    // A quad drawn into the frame, in the view's space; `look` is the
+    // looping look's node it belongs to, if any.
+    void addQuad(unsigned texture, const BlendFunc& blend, const QuadVertex corners[4], const void* look = nullptr);
+    // A looping look's node standing at `place` (its position in the
+    // parent's world). When it moved since the last frame drawn, its quads
+    // count as an ordinary change.
+    void enterAmbient(const void* node, const AffineTransform& place);
+    // Clipping: quads between beginMask and endMask build a stencil layer
+    // (they draw no colour); quads after endMask are drawn under it until popMask.
+    void beginMask(float alphaThreshold);
+    void endMask(bool inverted);
+    void popMask();
+    // What must be drawn again, compared with the last frame; this frame
+    // becomes the last. Empty when nothing visible changed; one rectangle
+    // of the whole frame when most of it did or nothing is kept. With
+    // `ambientMayWait`, a frame in which only looping looks changed is held
+    // back (empty, and the last frame stays the one to compare with).
+    std::vector<PixelRect> finishFrame(bool ambientMayWait = false);
+    // true when the last finishFrame held a change back.
+    bool isHoldingChange() const { return _holding; }
+    // The kept picture is gone or stale: the next frame is drawn whole.
+    void invalidate() { _valid = false; }
+
+    // A picture's pixels changed while its GL name stayed (drawn into, or a
+    // name given back that GL may hand out again): every kept frame is stale.
+    static void notePicturesChanged() { ++s_pictureEpoch; }
+
+    // At most this many rectangles are drawn separately; more are merged.
+    static constexpr std::size_t kMaxRects = 48;
+
+private:
+    struct Primitive {
+        uint64_t key;
+        float x0, y0, x1, y1;  // bounds in the view's space
+        const void* look;       // the looping look it belongs to, or nullptr
+    };
+    struct Placement {
+        const void* node;
+        AffineTransform world;
+    };
+    struct Layer {
+        uint64_t hash;
+    };
+    void damage(const Primitive& primitive);
+    void addRect(PixelRect rect);
+    uint64_t clipHash() const;
+
+    std::vector<Primitive> _previous, _current;
+    std::vector<Layer> _layers;
+    bool _buildingMask = false;
+    std::vector<PixelRect> _rects;
+    std::vector<Placement> _placed, _lastPlaced;  // looping looks' nodes, in drawing order
+    std::vector<const void*> _steady;              // looks standing where they stood
+    bool isSteady(const void* look) const;
+    bool _urgent = false;
+    bool _holding = false;
+
+    bool _valid = false;
+    int _width = 0, _height = 0, _lastWidth = 0, _lastHeight = 0;
+    Rect _view, _lastView;
+    Color4B _clear, _lastClear;
+    uint64_t _lastEpoch = 0;
+
+    static inline uint64_t s_pictureEpoch = 0;
+};
+
+} // namespace engine
