@@ -42,7 +42,7 @@ import sys
 import tempfile
 
 from board import dump
-from curve import designed_rates
+from curve import INTRODUCES, designed_rates
 import generate
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -75,7 +75,8 @@ BAND = (0.36, 0.93)
 # allows 5 points), how clearly the hard finish stays the hardest, and how
 # much more these firm rules weigh than a level's own designed rate.
 BLOCK_MARGIN = 0.005
-HARD_GAP = 0.08
+GENTLE_GAP, GENTLE_WEIGHT = 0.06, 0.3
+HARD_GAP = 0.10
 FIRM = 1000.0
 PLAY = re.compile(r'^\s+level(\d{3})\.txt seed \d+: (\S+).*?after (\d+) moves, (\d+) left')
 
@@ -180,8 +181,9 @@ def choose_block(levels, taken, rates, most, before=None):
     win rate, if known). Within that, each level comes as near its own
     design as it can: a level whose plays vary a lot wins less often than
     designed, and the steadier levels of the block take more moves to win
-    more often. Where the firm rules cannot all hold, the one missed by the
-    least is missed."""
+    more often; a level that brings something new stays easier than the
+    block's mean. Where the firm rules cannot all hold, the one missed by
+    the least is missed."""
     choices = {n: [o for o in options(taken[n], most[n]) if BAND[0] <= o[1] <= BAND[1]] or
                options(taken[n], most[n]) for n in levels}
     design = sum(rates[n] for n in levels) / len(levels)
@@ -198,7 +200,11 @@ def choose_block(levels, taken, rates, most, before=None):
         firm += over(wins[hard] + HARD_GAP - min(wins[n] for n in levels if n != hard))
         if before is not None:
             firm += over(before + HARD_GAP - wins[levels[0]])
-        return total + FIRM * firm
+        # A level that brings something new stays gentle next to its block,
+        # but not at the price of a won play ending with many moves to spare.
+        mean = sum(wins.values()) / len(levels)
+        gentle = sum(over(mean + GENTLE_GAP - wins[n]) for n in levels if n in INTRODUCES)
+        return total + FIRM * (firm + GENTLE_WEIGHT * gentle)
 
     picked = {n: min(choices[n], key=lambda o: (abs(o[1] - rates[n]), o[0])) for n in levels}
     for _ in range(100):
