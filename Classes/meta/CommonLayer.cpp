@@ -77,3 +77,20 @@ MenuItemSprite* CommonLayer::addCloseButton(Node* menuParent, int zOrder) {
     menuParent->addChild(menu, zOrder);
     return close;
 }
+
+Menu* CommonLayer::addFootButtons(MenuItemSprite* left, MenuItemSprite* right, float heightShare, bool popIn,
+                                  int menuTag) {
+    Size panel = _layerBG->getContentSize();
+    left->setPosition(Vec2(panel.width * 0.3f, panel.height * heightShare));
+    right->setPosition(Vec2(panel.width * 0.7f, panel.height * heightShare));
+    if (popIn) {
+        DialogMotion::popIn(right, 0.55f);
+        DialogMotion::popIn(left, 0.6f);
+    }
+    DialogMotion::shakeEvery(right, 3, 3);
+    DialogMotion::shakeEvery(left, 4, 4);
+    Menu* menu = Menu::create(left, right);
+    menu->setPosition(Vec2::ZERO);
+    _layerBG->addChild(menu, 5, menuTag);
+    return menu;
+}

@@ -15,6 +15,7 @@
 #include <string>
 
 namespace engine {
+class Menu;
 class MenuItem;
 class MenuItemSprite;
 class Sprite;
@@ -45,6 +46,12 @@ public:
     // The panel's close button at its upper right corner (0.75 and 1.05 of
     // the button's own size in from it), calling onClose.
     engine::MenuItemSprite* addCloseButton(engine::Node* menuParent, int zOrder = 5);
+    // The two buttons at the foot of a result panel, at 30 % and 70 % of its
+    // width and `heightShare` of its height, in one menu on the panel. The
+    // right one is the way on, so it shakes first (every 3 s) and, when
+    // `popIn` is set, pops in first; the left one every 4 s.
+    engine::Menu* addFootButtons(engine::MenuItemSprite* left, engine::MenuItemSprite* right, float heightShare,
+                                 bool popIn, int menuTag = engine::Node::INVALID_TAG);
 
 protected:
     // Leaves once (later calls do nothing): "remind_up.mp3", the panel

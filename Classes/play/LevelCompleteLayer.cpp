@@ -96,16 +96,8 @@ void LevelCompleteLayer::initInner() {
     LevelHeading::addEmptyStars(_layerBG, kEmptyStarTag);
 
     auto* retry = UIUtils::createButton("level_complete_retry.png", [this](Ref* sender) { playAgain(sender); });
-    retry->setPosition(Vec2(panel.width * 0.3f, panel.height * 0.155f));
     auto* next = UIUtils::createButton("level_complete_next.png", [this](Ref* sender) { onNextLevel(sender); });
-    next->setPosition(Vec2(panel.width * 0.7f, panel.height * 0.155f));
-    DialogMotion::popIn(next, 0.55f);
-    DialogMotion::popIn(retry, 0.6f);
-    DialogMotion::shakeEvery(next, 3, 3);
-    DialogMotion::shakeEvery(retry, 4, 4);
-    Menu* menu = Menu::create(retry, next);
-    menu->setPosition(Vec2::ZERO);
-    _layerBG->addChild(menu, 5, kMenuTag);
+    addFootButtons(retry, next, 0.155f, true, kMenuTag);
     _close = addCloseButton(_layerBG);
     _next = next;
     _retry = retry;

@@ -56,16 +56,8 @@ void LevelFailedLayer::initInner() {
         _layerBG->addChild(picture, 2);
     }
     auto* quit = UIUtils::createButton("quitlayer_quit.png", [this](Ref* sender) { onClose(sender); });
-    quit->setPosition(Vec2(panel.width * 0.3f, panel.height * 0.19f));
     auto* retry = UIUtils::createButton("level_complete_retry.png", [this](Ref* sender) { playAgain(sender); });
-    retry->setPosition(Vec2(panel.width * 0.7f, panel.height * 0.19f));
-    DialogMotion::popIn(retry, 0.55f);
-    DialogMotion::popIn(quit, 0.6f);
-    DialogMotion::shakeEvery(retry, 3, 3);
-    DialogMotion::shakeEvery(quit, 4, 4);
-    Menu* menu = Menu::create(quit, retry);
-    menu->setPosition(Vec2::ZERO);
-    _layerBG->addChild(menu, 5);
+    addFootButtons(quit, retry, 0.19f, true);
     addCloseButton(_layerBG);
     _quit = quit;
     _retry = retry;

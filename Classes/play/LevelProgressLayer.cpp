@@ -55,14 +55,8 @@ void LevelProgressLayer::initInner() {
     addRows(inner);
 
     auto* giveUp = UIUtils::createButton("quitlayer_quit.png", [this](Ref* sender) { onGiveUp(sender); });
-    giveUp->setPosition(Vec2(panel.width * 0.3f, panel.height * 0.12f));
     auto* playOn = UIUtils::createButton("level_fail_play_on.png", [this](Ref* sender) { onPlayOn(sender); });
-    playOn->setPosition(Vec2(panel.width * 0.7f, panel.height * 0.12f));
-    DialogMotion::shakeEvery(playOn, 3, 3);
-    DialogMotion::shakeEvery(giveUp, 4, 4);
-    Menu* menu = Menu::create(giveUp, playOn);
-    menu->setPosition(Vec2::ZERO);
-    _layerBG->addChild(menu, 5);
+    addFootButtons(giveUp, playOn, 0.12f, false);
     addCloseButton(_layerBG);
     _playOn = playOn;
     _giveUp = giveUp;

@@ -41,7 +41,9 @@ def build(number, limit=None, scale=1.0):
     targets = list(design['targets'])
     if number in PACE:
         colour, count = PACE[number]
-        targets.append((1, colour, count, 0))
+        # Goal-board targets come before the customers' orders.
+        at = next((i for i, t in enumerate(targets) if t[3] > 0), len(targets))
+        targets.insert(at, (1, colour, count, 0))
     design['targets'] = scaled(targets, scale)
     return Level(number, design.pop('shape'), design.pop('limit'), design.pop('colours'), design.pop('targets'),
                  **design)

@@ -3,15 +3,23 @@ curve.py, with the level bot. Run by hand after a level is redesigned:
 
     python3 tune.py [--plays N] [--jobs N] [LEVELS...]     # then generate.py
 
+--keep-scale keeps the target scales of tuning.json (no scaling rounds),
+--record FILE keeps the plays, and --replay FILE chooses the limits again
+from them without playing (to try another choice quickly).
+
 Each level is played with a generous limit, and the bot notes after how
 many moves (seconds) every play met its targets (the moves left turn into
 bonus bombs at the end, and many of them take the board long to settle, so
 the bot waits longer than usual). Levels that need more are played again
 with the largest limit. A play
 won with limit L is then exactly a play that met its targets within L moves,
-so one run gives the win rate for every limit; the limit whose win rate is
-nearest the designed one (the lower on a tie, so that won plays do not end
-with many moves to spare) goes into tuning.json, which generate.py reads.
+so one run gives the win rate for every limit. Up to level 20 the limit
+whose win rate is nearest the designed one (the lower on a tie) goes into
+tuning.json, which generate.py reads. Past level 20 a won play must not end
+with more than a quarter of its limit to spare, so the limits of a block of
+ten are chosen together: each level gets only limits that keep it under
+that cap, and the block's mean win rate, its hard finish and each level's
+own design are met as nearly as those allow (see choose_block).
 
 A level that is over in a few moves cannot be both often won and tight: the
 luck of a cascade decides too much of it, and one move more or less changes
@@ -34,7 +42,7 @@ import sys
 import tempfile
 
 from board import dump
-from curve import designed_rates
+from curve import INTRODUCES, designed_rates
 import generate
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -46,17 +54,30 @@ TEACHING_LEVELS = 10
 TEACHING_MIN_LIMIT, TEACHING_MAX_LIMIT = 10, 35
 TEACHING_SURE = 0.99
 # Moves (seconds on timed levels) a typical play of a scaled level needs.
-LENGTH = {'moves': 32, 'seconds': 60}
-MAX_SCALE = 10.0
+# The longer a level, the less the luck of one cascade decides it: a
+# level past 20 whose won plays keep at most a quarter of the limit needs
+# its plays to vary by about a fifth of their length, or less.
+LENGTH = {'moves': 40, 'seconds': 60}
+PASTRY_LENGTH = 1.5
+GINGERBREAD, TIME_BOMB, PASTRY = 9, 12, 13
+MAX_SCALE = 16.0
 SCALING_ROUNDS = 3
 # Levels 11-20 are shorter: the player is still learning the board.
-FIRST_BLOCK_LENGTH = 0.6
+FIRST_BLOCK_LENGTH = 0.48
 # Past level 20 a won play keeps at most this share of its limit.
 MOVES_LEFT_CAP = 0.25
-CAP_MARGIN = 0.02
+CAP_MARGIN = 0.035
 # Far from the seeds the curve is measured with (1 to 100).
 SEED_STARTS = [1001, 20001, 40001, 60001]
-CAP_SLACK = 0.04
+# The win rates a level past 20 may be given to keep it tight.
+BAND = (0.36, 0.93)
+# How far a block's mean may stray from its design (the measurement
+# allows 5 points), how clearly the hard finish stays the hardest, and how
+# much more these firm rules weigh than a level's own designed rate.
+BLOCK_MARGIN = 0.005
+GENTLE_GAP, GENTLE_WEIGHT = 0.06, 0.3
+HARD_GAP = 0.10
+FIRM = 1000.0
 PLAY = re.compile(r'^\s+level(\d{3})\.txt seed \d+: (\S+).*?after (\d+) moves, (\d+) left')
 
 
@@ -78,10 +99,27 @@ def write_levels(folder, numbers, limit, scales):
 
 
 def can_fail(number):
-    """Time bombs and gingerbread men end a level early: the longer it lasts,
-    the more plays they end, so such a level is not lengthened."""
+    """Gingerbread men and time bombs that keep dropping in end a level
+    early: the longer it lasts, the more plays they end, so such a level is
+    not lengthened. The ones on the board from the start are no risk once
+    they are collected or defused, and the colour work after them sets the
+    pace."""
     level = generate.build(number).to_dict()
-    return 'timeBombStep' in level or 'gingerStart' in level
+    return any(piece in level.get('typeOfDrop', []) for piece in (GINGERBREAD, TIME_BOMB)) and \
+        ('gingerStart' in level or 'timeBombStep' in level)
+
+
+def length(number):
+    """The moves (seconds) a typical play of a scaled level should take."""
+    design = generate.LEVELS[number]
+    moves = LENGTH['seconds' if design.get('mode', 1) in (2, 4) else 'moves']
+    if number <= 20:
+        return moves * FIRST_BLOCK_LENGTH
+    # A pastry takes as long as its way to the exit, which varies a lot:
+    # the colour work is made to outlast it, so that it sets the pace.
+    if any(kind == 1 and typ == PASTRY for kind, typ, _, _ in design['targets']):
+        return moves * PASTRY_LENGTH
+    return moves
 
 
 def median(values):
@@ -113,44 +151,77 @@ def needs(bot, folder, numbers, plays, jobs, limit, scales):
     return taken
 
 
-def choose(level, taken, rate, most):
-    """The limit up to `most` whose win rate is nearest `rate`, and the win rate and moves-left share it gives.
-
-    Past level 20 a limit that keeps the moves left under the cap (with a
-    margin for the luck of the measurement) wins over one nearer the rate, as
-    long as it stays within CAP_SLACK of the rate; otherwise the moves left
-    past the cap cost as much as a missed win rate (the curve's shape, which
-    a player sees first, is not given up for a few moves to spare)."""
-    options = []
+def options(taken, most):
+    """(limit, win rate, moves-left share at a win) for every limit up to `most`."""
+    found = []
     for limit in range(MIN_LIMIT, most + 1):
         won = [t for t in taken if t is not None and t <= limit]
         wins = len(won) / len(taken)
         share = (sum(limit - t for t in won) / len(won) / limit) if won else 0
-        options.append((limit, wins, share))
-    if level > 20:
-        tight = [o for o in options if o[2] <= MOVES_LEFT_CAP - CAP_MARGIN and abs(o[1] - rate) <= CAP_SLACK]
-        if tight:
-            return min(tight, key=lambda o: (abs(o[1] - rate), o[0]))
-
-    def miss(option):
-        _, wins, share = option
-        return abs(wins - rate) + (max(0.0, share - MOVES_LEFT_CAP) if level > 20 else 0)
-    return min(options, key=lambda o: (round(miss(o), 9), o[0]))
+        found.append((limit, wins, share))
+    return found
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument('--plays', type=int, default=200)
-    parser.add_argument('--jobs', type=int, default=6)
-    parser.add_argument('--bot', default=os.path.join(ROOT, 'build', 'release', 'tools', 'levelbot', 'levelbot'))
-    parser.add_argument('--keep-scale', action='store_true', help='keep the target scales of tuning.json')
-    parser.add_argument('levels', nargs='*')
-    args = parser.parse_args()
-    numbers = parse_levels(args.levels)
+def choose(level, taken, rate, most):
+    """The limit up to `most` whose win rate is nearest `rate`, and the win rate and moves-left share it gives.
+
+    Used for the levels the moves left are not capped on (up to level 20);
+    past it the limits of a block are chosen together (choose_block)."""
+    return min(options(taken, most), key=lambda o: (round(abs(o[1] - rate), 9), o[0]))
+
+
+def choose_block(levels, taken, rates, most, before=None):
+    """Level -> (limit, win rate, share) for one block of ten levels past 20.
+
+    The limits are chosen together. What the curve asks of a block is firm:
+    every level keeps its won plays under the moves-left cap (with a margin
+    for the luck of the measurement), the block's mean win rate stays near
+    its design, its hard finish stays clearly the hardest and its first
+    level is easier than the last one of the block `before` (that level's
+    win rate, if known). Within that, each level comes as near its own
+    design as it can: a level whose plays vary a lot wins less often than
+    designed, and the steadier levels of the block take more moves to win
+    more often; a level that brings something new stays easier than the
+    block's mean. Where the firm rules cannot all hold, the one missed by
+    the least is missed."""
+    choices = {n: [o for o in options(taken[n], most[n]) if BAND[0] <= o[1] <= BAND[1]] or
+               options(taken[n], most[n]) for n in levels}
+    design = sum(rates[n] for n in levels) / len(levels)
+    hard = min(levels, key=lambda n: rates[n])
+
+    def over(excess):
+        return max(0.0, excess) ** 2
+
+    def cost(picked):
+        wins = {n: picked[n][1] for n in levels}
+        total = sum((wins[n] - rates[n]) ** 2 for n in levels)
+        firm = sum(over(picked[n][2] - MOVES_LEFT_CAP + CAP_MARGIN) for n in levels)
+        firm += over(abs(sum(wins.values()) / len(levels) - design) - BLOCK_MARGIN)
+        firm += over(wins[hard] + HARD_GAP - min(wins[n] for n in levels if n != hard))
+        if before is not None:
+            firm += over(before + HARD_GAP - wins[levels[0]])
+        # A level that brings something new stays gentle next to its block,
+        # but not at the price of a won play ending with many moves to spare.
+        mean = sum(wins.values()) / len(levels)
+        gentle = sum(over(mean + GENTLE_GAP - wins[n]) for n in levels if n in INTRODUCES)
+        return total + FIRM * (firm + GENTLE_WEIGHT * gentle)
+
+    picked = {n: min(choices[n], key=lambda o: (abs(o[1] - rates[n]), o[0])) for n in levels}
+    for _ in range(100):
+        changed = False
+        for n in levels:
+            best = min(choices[n], key=lambda o: (round(cost({**picked, n: o}), 12), o[0]))
+            if best != picked[n]:
+                picked[n], changed = best, True
+        if not changed:
+            break
+    return picked
+
+
+def play(args, numbers, tuning):
+    """Plays the levels: (target scales, level -> moves each play took, level -> largest limit played)."""
     rates = designed_rates()
-    tuning = generate.load_tuning()
     scales = {}
-
     with tempfile.TemporaryDirectory() as folder:
         # Short levels past 20 are scaled until a typical play takes about
         # LENGTH: a larger target does not lengthen a level in proportion
@@ -167,10 +238,7 @@ def main():
                     # Most plays not won even with the largest limit: ask for less.
                     typical = median(taken[n]) or MAX_LIMIT * 2
                     if typical:
-                        length = LENGTH['seconds' if generate.LEVELS[n].get('mode', 1) in (2, 4) else 'moves']
-                        if n <= 20:
-                            length *= FIRST_BLOCK_LENGTH
-                        scales[n] = round(min(MAX_SCALE, max(1.0, scales.get(n, 1.0) * length / typical)), 2)
+                        scales[n] = round(min(MAX_SCALE, max(1.0, scales.get(n, 1.0) * length(n) / typical)), 2)
         else:
             scales = {n: tuning.get(n, {}).get('scale', 1.0) for n in numbers}
         taken = needs(args.bot, folder, numbers, args.plays, args.jobs, FIRST_LIMIT, scales)
@@ -179,12 +247,43 @@ def main():
         if again:
             taken.update(needs(args.bot, folder, again, args.plays, args.jobs, MAX_LIMIT, scales))
             most.update({n: MAX_LIMIT for n in again})
+    return scales, taken, most
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--plays', type=int, default=200)
+    parser.add_argument('--jobs', type=int, default=6)
+    parser.add_argument('--bot', default=os.path.join(ROOT, 'build', 'release', 'tools', 'levelbot', 'levelbot'))
+    parser.add_argument('--keep-scale', action='store_true', help='keep the target scales of tuning.json')
+    parser.add_argument('--record', help='also write the plays to this JSON file')
+    parser.add_argument('--replay', help='choose the limits from plays written with --record instead of playing')
+    parser.add_argument('levels', nargs='*')
+    args = parser.parse_args()
+    numbers = parse_levels(args.levels)
+    rates = designed_rates()
+    tuning = generate.load_tuning()
+    if args.replay:
+        recorded = json.load(open(args.replay))
+        numbers = [n for n in numbers if str(n) in recorded['taken']]
+        scales, taken, most = ({int(n): v for n, v in recorded[key].items()} for key in ('scales', 'taken', 'most'))
+    else:
+        scales, taken, most = play(args, numbers, tuning)
+        if args.record:
+            with open(args.record, 'w', encoding='utf-8') as f:
+                json.dump({'scales': scales, 'taken': taken, 'most': most}, f)
+
+    picked = {}
+    for first in range(21, 151, 10):
+        block = [n for n in range(first, first + 10) if n in numbers and taken.get(n)]
+        if block:
+            picked.update(choose_block(block, taken, rates, most, picked.get(first - 1, (None, None))[1]))
 
     for n in numbers:
         if not taken[n]:
             print(f'level {n}: no plays', file=sys.stderr)
             continue
-        limit, wins, share = choose(n, taken[n], rates[n], most[n])
+        limit, wins, share = picked[n] if n in picked else choose(n, taken[n], rates[n], most[n])
         if n <= TEACHING_LEVELS:
             # A beginner is no bot: the first levels give half as many moves
             # again as the bot needs to win nearly every time, but not so
