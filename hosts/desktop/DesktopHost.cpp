@@ -210,6 +210,7 @@ void DesktopHost::updateFrameSize() {
     // A replay keeps the recorded frame; the window only shows it larger or smaller.
     if (!_replayer) Director::getInstance()->setFrameSize(float(_pixelWidth), float(_pixelHeight));
     _redraw = true;
+    _resized = true;
 }
 
 Vec2 DesktopHost::toPixels(float x, float y) const {
@@ -337,7 +338,12 @@ void DesktopHost::tickAndPresent(double dt) {
         _screenshotPending = false;
         if (saveScreenshot(_pendingPath)) log("Desktop: screenshot saved as %s", _pendingPath.c_str());
     }
-    if (_presenter && _presenter->available())
+    // The first picture after a new window size goes out as a whole swap:
+    // the GL driver takes up the window's new size only there, and copying
+    // part of a buffer still of the old size crashes in the X library.
+    const bool resized = _resized;
+    _resized = false;
+    if (_presenter && _presenter->available() && !resized)
         _presenter->show(wholeWindow ? std::vector<PixelRect>{{0, 0, _pixelWidth, _pixelHeight}} : _frame->lastDrawnArea());
     else
         SDL_GL_SwapWindow(_window);

@@ -155,6 +155,7 @@ private:
     // Something the director does not know of changed the picture (a window
     // event, a touch mark, a screenshot that needs a fresh frame).
     bool _redraw = true;
+    bool _resized = false;  // the window has a new size since the last picture went out
     // The clock stood still (a dialog was open): the next step is not played out.
     bool _clockStalled = false;
     unsigned _drawnFrames = 0;
