@@ -157,7 +157,7 @@ void DamageTracker::addRect(PixelRect rect) {
     }
 }
 
-std::vector<PixelRect> DamageTracker::finishFrame(bool ambientMayWait) {
+const std::vector<PixelRect>& DamageTracker::finishFrame(bool ambientMayWait) {
     _rects.clear();
     _urgent = false;
     _holding = false;

@@ -43,7 +43,8 @@ public:
     // of the whole frame when most of it did or nothing is kept. With
     // `ambientMayWait`, a frame in which only looping looks changed is held
     // back (empty, and the last frame stays the one to compare with).
-    std::vector<PixelRect> finishFrame(bool ambientMayWait = false);
+    // The list stays valid until the next finishFrame.
+    const std::vector<PixelRect>& finishFrame(bool ambientMayWait = false);
     // true when the last finishFrame held a change back.
     bool isHoldingChange() const { return _holding; }
     // The kept picture is gone or stale: the next frame is drawn whole.
