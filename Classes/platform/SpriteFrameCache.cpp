@@ -281,11 +281,18 @@ void SpriteFrameCache::removeSpriteFramesFromTexture(Texture2D* texture) {
 }
 
 std::size_t SpriteFrameCache::countFramesOfTexture(const Texture2D* texture) const {
-    std::set<const SpriteFrame*> frames;
+    const std::map<const Texture2D*, std::size_t> counts = countFramesByTexture();
+    auto it = counts.find(texture);
+    return it == counts.end() ? 0 : it->second;
+}
+
+std::map<const Texture2D*, std::size_t> SpriteFrameCache::countFramesByTexture() const {
+    std::set<const SpriteFrame*> seen;
+    std::map<const Texture2D*, std::size_t> counts;
     for (const auto& [name, frame] : _frames) {
-        if (frame->getTexture() == texture) frames.insert(frame.get());
+        if (seen.insert(frame.get()).second) ++counts[frame->getTexture()];
     }
-    return frames.size();
+    return counts;
 }
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {

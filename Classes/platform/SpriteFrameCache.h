@@ -50,6 +50,8 @@ public:
     void removeSpriteFramesFromTexture(Texture2D* texture);
     // Distinct registered frames cut from the texture (an alias counts once).
     std::size_t countFramesOfTexture(const Texture2D* texture) const;
+    // The same for every texture at once, in one pass over the frames.
+    std::map<const Texture2D*, std::size_t> countFramesByTexture() const;
     // Drops the frames no sprite or animation holds.
     void removeUnusedSpriteFrames();
     void removeSpriteFrames();

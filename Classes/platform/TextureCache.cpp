@@ -119,11 +119,12 @@ void TextureCache::removeTexture(Texture2D* texture) {
 void TextureCache::removeAllTextures() { _textures.clear(); }
 
 std::size_t TextureCache::unloadUnshownPixels() {
-    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    const std::map<const Texture2D*, std::size_t> frames = SpriteFrameCache::getInstance()->countFramesByTexture();
     std::size_t count = 0;
     for (auto& [key, texture] : _textures) {
         if (!texture->getName()) continue;
-        if (texture->getReferenceCount() != 1 + frames->countFramesOfTexture(texture.get())) continue;
+        auto held = frames.find(texture.get());
+        if (texture->getReferenceCount() != 1 + (held == frames.end() ? 0 : held->second)) continue;
         texture->unloadPixels();
         ++count;
     }
