@@ -5,6 +5,7 @@
 
 #include "board/BoardGeometry.h"
 #include "board/Box.h"
+#include "board/BoxEvent.h"
 #include "board/Candy.h"
 #include "board/LevelFile.h"
 #include "board/MyTile.h"
@@ -418,7 +419,7 @@ void PlayScene::checkOrderComplete() {
 }
 
 Vec2 PlayScene::getGoalBoardPosition() const {
-    return _moveLabel ? _moveLabel->getParent()->convertToWorldSpace(_moveLabel->getPosition()) : BoxScene::getGoalBoardPosition();
+    return _moveLabel ? worldPositionOf(_moveLabel) : BoxScene::getGoalBoardPosition();
 }
 
 void PlayScene::showLevelComplete() {

@@ -140,7 +140,7 @@ void PlayScene::showProgressStarEffect(int i) {
     star->setScale(0);
     addChild(star, kStarEffectDepth);
     Sprite* onBar = _stars[size_t(i - 1)];
-    const Vec2 landing = onBar->getParent()->convertToWorldSpace(onBar->getPosition());
+    const Vec2 landing = worldPositionOf(onBar);
     auto land = [this, onBar, picture, landing] {
         onBar->setSpriteFrame(picture);
         onBar->setScale(1.5f);

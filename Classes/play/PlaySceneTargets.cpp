@@ -163,7 +163,7 @@ void PlayScene::updateCollectionSum(Ref* payload) {
     Sprite* picture = getTargetSprite(_goalBoard, kind, type);
     Vec2 to;
     if (picture) {
-        to = picture->getParent()->convertToWorldSpace(picture->getPosition());
+        to = worldPositionOf(picture);
     } else {
         // Food for the customer being served, if there is one left.
         Person* customer = getCustomer(curOrder);
@@ -173,7 +173,7 @@ void PlayScene::updateCollectionSum(Ref* payload) {
         if (!picture)
             return;
         middle = 0;
-        to = _bag->getParent()->convertToWorldSpace(_bag->getPosition());
+        to = worldPositionOf(_bag);
     }
     if (LevelTargets::countCollection(kind, type) < 0)
         return;
