@@ -286,8 +286,6 @@ void PlayScene::initShadowMask() {
     addChild(_shadowMask, kShadowDepth);
 }
 
-float PlayScene::getCounterTop() const { return shopCounterTop(); }
-
 void PlayScene::stretchToGoalBoard(Sprite* bottom) const {
     const float goalBottom = _goalBoard->getPositionY() - _goalBoard->getContentSize().height;
     const float reach = goalBottom - bottom->getPositionY();
