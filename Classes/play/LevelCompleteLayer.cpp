@@ -214,7 +214,7 @@ void LevelCompleteLayer::onEnter() {
 void LevelCompleteLayer::addPersonEffect() {
     const VisibleScreen screen = VisibleScreen::current();
     auto* play = dynamic_cast<PlayScene*>(getParent());
-    const float feet = play ? play->getCounterTop() : screen.origin.y + screen.size.height - kCounterFeet;
+    const float feet = play ? play->shopCounterTop() : screen.origin.y + screen.size.height - kCounterFeet;
     const float left = screen.origin.x - 80, right = screen.origin.x + screen.size.width + 80;
     auto dancer = [this](int order) -> Person* {
         Person* person = Person::create();

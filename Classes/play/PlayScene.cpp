@@ -5,6 +5,7 @@
 
 #include "board/BoardGeometry.h"
 #include "board/Box.h"
+#include "board/BoxEvent.h"
 #include "board/Candy.h"
 #include "board/LevelFile.h"
 #include "board/MyTile.h"
@@ -285,8 +286,6 @@ void PlayScene::initShadowMask() {
     addChild(_shadowMask, kShadowDepth);
 }
 
-float PlayScene::getCounterTop() const { return shopCounterTop(); }
-
 void PlayScene::stretchToGoalBoard(Sprite* bottom) const {
     const float goalBottom = _goalBoard->getPositionY() - _goalBoard->getContentSize().height;
     const float reach = goalBottom - bottom->getPositionY();
@@ -418,7 +417,7 @@ void PlayScene::checkOrderComplete() {
 }
 
 Vec2 PlayScene::getGoalBoardPosition() const {
-    return _moveLabel ? _moveLabel->getParent()->convertToWorldSpace(_moveLabel->getPosition()) : BoxScene::getGoalBoardPosition();
+    return _moveLabel ? worldPositionOf(_moveLabel) : BoxScene::getGoalBoardPosition();
 }
 
 void PlayScene::showLevelComplete() {

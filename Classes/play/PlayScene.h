@@ -157,8 +157,6 @@ public:
     // --- for the customers, effects and tests -------------------------------------
     Box* getBox() const { return _box; }
     engine::Sprite* getGoalBg() const { return _goalBoard; }
-    // The y of the counter's top, where the characters stand.
-    float getCounterTop() const;
     void addEffectChild(engine::Node* node);
     void setEffectPos(engine::Node* node) const;
     PQLabelAtlas* getMoveLabel() const { return _moveLabel; }

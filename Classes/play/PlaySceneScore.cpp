@@ -8,7 +8,6 @@
 #include "board/LevelFile.h"
 #include "elements/NumberChangeTo.h"
 #include "meta/DataManager.h"
-#include "meta/LevelState.h"
 #include "meta/PQLabelAtlas.h"
 #include "platform/ActionEase.h"
 #include "platform/ActionInstant.h"
@@ -43,14 +42,11 @@ void PlayScene::initLevelProgress() {
     _progressBg->setPosition(screen.origin.x + screen.size.width * 0.02f, board.height * 0.15f);
     _goalBoard->addChild(_progressBg, 10);
 
+    // The level's record (LevelTargets::startLevelRecord) already holds
+    // these scores and a score of 0.
     const std::array<int, 3> stars = LevelTargets::starScores(*_level);
-    DataManager* data = DataManager::getInstance();
-    const LevelState states[3] = {LevelStatePassed, LevelStateGood, LevelStatePerfect};
-    for (size_t i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i)
         _scoreThresholds[i] = float(stars[i]);
-        data->setTargetScore(states[i], stars[i]);
-    }
-    data->setCurLevelScore(0);
 
     const float scale = Director::getInstance()->getContentScaleFactor();
     _scoreLabel = PQLabelAtlas::create("0", "play_scene_score_number.png", unsigned(38 / scale), unsigned(42 / scale), '0');
@@ -140,7 +136,7 @@ void PlayScene::showProgressStarEffect(int i) {
     star->setScale(0);
     addChild(star, kStarEffectDepth);
     Sprite* onBar = _stars[size_t(i - 1)];
-    const Vec2 landing = onBar->getParent()->convertToWorldSpace(onBar->getPosition());
+    const Vec2 landing = worldPositionOf(onBar);
     auto land = [this, onBar, picture, landing] {
         onBar->setSpriteFrame(picture);
         onBar->setScale(1.5f);

@@ -35,6 +35,17 @@ constexpr float kFoodHeightInBubble = 0.66f;
 float payloadFloat(const BoxEvent* event, const char* key) { return float(std::atof(event->getString(key).c_str())); }
 int payloadInt(const BoxEvent* event, const char* key) { return std::atoi(event->getString(key).c_str()); }
 
+// Writes on a target picture how much of (kind, type) `order` still needs;
+// true once all of it has been gathered.
+bool writeRemaining(Sprite* picture, int order, int kind, int type) {
+    DataManager* data = DataManager::getInstance();
+    const int required = data->getLevelTargetNum(order, kind, type);
+    const int gathered = data->getLevelGatherNum(order, kind, type);
+    if (auto* number = dynamic_cast<LabelAtlas*>(picture->getChildByTag(PlayScene::kTargetNumberTag)))
+        number->setString(std::to_string(std::max(required - gathered, 0)));
+    return gathered >= required;
+}
+
 } // namespace
 
 Sprite* PlayScene::getTargetSprite(Node* parent, int kind, int type) {
@@ -163,7 +174,7 @@ void PlayScene::updateCollectionSum(Ref* payload) {
     Sprite* picture = getTargetSprite(_goalBoard, kind, type);
     Vec2 to;
     if (picture) {
-        to = picture->getParent()->convertToWorldSpace(picture->getPosition());
+        to = worldPositionOf(picture);
     } else {
         // Food for the customer being served, if there is one left.
         Person* customer = getCustomer(curOrder);
@@ -173,7 +184,7 @@ void PlayScene::updateCollectionSum(Ref* payload) {
         if (!picture)
             return;
         middle = 0;
-        to = _bag->getParent()->convertToWorldSpace(_bag->getPosition());
+        to = worldPositionOf(_bag);
     }
     if (LevelTargets::countCollection(kind, type) < 0)
         return;
@@ -224,14 +235,7 @@ void PlayScene::showTick(Sprite* picture) {
 
 void PlayScene::updateCollectionNumberMiddle(int kind, int type) {
     Sprite* picture = getTargetSprite(_goalBoard, kind, type);
-    if (!picture)
-        return;
-    DataManager* data = DataManager::getInstance();
-    const int required = data->getLevelTargetNum(0, kind, type);
-    const int gathered = data->getLevelGatherNum(0, kind, type);
-    if (auto* number = dynamic_cast<LabelAtlas*>(picture->getChildByTag(kTargetNumberTag)))
-        number->setString(std::to_string(std::max(required - gathered, 0)));
-    if (gathered >= required)
+    if (picture && writeRemaining(picture, 0, kind, type))
         showTick(picture);
 }
 
@@ -243,13 +247,9 @@ void PlayScene::updateCollectionNumber(int kind, int type, int order) {
     Sprite* picture = getTargetSprite(bubble, kind, type);
     if (!picture)
         return;
-    DataManager* data = DataManager::getInstance();
-    const int required = data->getLevelTargetNum(order, kind, type);
-    const int gathered = data->getLevelGatherNum(order, kind, type);
-    if (auto* number = dynamic_cast<LabelAtlas*>(picture->getChildByTag(kTargetNumberTag)))
-        number->setString(std::to_string(std::max(required - gathered, 0)));
-    if (gathered >= required)
+    if (writeRemaining(picture, order, kind, type))
         showTick(picture);
+    DataManager* data = DataManager::getInstance();
     if (data->checkCollectCompleteWithOrder(order) && bubble->isVisible()) {
         bubble->setVisible(false);
         data->playEffect("ring.mp3");
