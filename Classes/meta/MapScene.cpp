@@ -6,6 +6,7 @@
 #include "meta/LevelPositions.h"
 #include "meta/PQLabelAtlas.h"
 #include "meta/PQMenu.h"
+#include "meta/SoundSwitches.h"
 #include "meta/TextureHelper.h"
 #include "meta/UIUtils.h"
 #include "photo/PhotoFiles.h"
@@ -25,7 +26,6 @@ using namespace engine;
 
 namespace {
 const char* const kFont = "DRAgu.ttf";
-const char* const kMapMusic = "map_bg.mp3";
 constexpr int kPhotoTipTag = 40;
 // The digit strip's cells are nearly as large as a level button; at this
 // scale two digits fit on the button's face.
@@ -84,7 +84,7 @@ bool MapScene::init() {
     buildBackground();
     buildLevelButtons();
     buildTopBar();
-    data->playMusic(kMapMusic, true);
+    data->playMusic(SoundSwitches::kMapMusic, true);
     updateLife();
     addBanner();
 
