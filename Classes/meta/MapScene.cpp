@@ -271,8 +271,7 @@ void MapScene::buildTopBar() {
     _mapLayer->addChild(_marker, 13);
     // Its pulse is a looping look; its walk to the next level is not.
     _marker->setAmbient(true);
-    _marker->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, kMarkerScale * 0.95f),
-                                                              ScaleTo::create(0.5f, kMarkerScale), nullptr)));
+    pulseMarker();
 
     Sprite* bar = Sprite::createWithSpriteFrameName("map_top.png");
     _topBarHeight = bar->getContentSize().height;
@@ -338,6 +337,11 @@ void MapScene::buildTopBar() {
     _topMenu->setPosition(Vec2::ZERO);
     addChild(_topMenu, 5, kTopMenuTag);
     placeTopBar();
+}
+
+void MapScene::pulseMarker() {
+    _marker->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, kMarkerScale * 0.95f),
+                                                              ScaleTo::create(0.5f, kMarkerScale), nullptr)));
 }
 
 void MapScene::placeTopBar() {

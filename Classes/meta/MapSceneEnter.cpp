@@ -359,7 +359,6 @@ void MapScene::allAppear(float delay) {
         if (_photo) pop(_photo, 1);
         if (MenuItem* daily = _topButtons[TopDailyBonus]) DialogMotion::shakeEvery(daily, 3, 1.5f, _dailyScale);
         _marker->setScale(kMarkerScale);
-        _marker->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, kMarkerScale * 0.95f),
-                                                                  ScaleTo::create(0.5f, kMarkerScale), nullptr)));
+        pulseMarker();
     });
 }
