@@ -129,7 +129,7 @@ void FreeCoinsLayer::stopPolling() {
 }
 
 void FreeCoinsLayer::onVideoChanged() {
-    VideoReward::markWatched();
+    // The host's report has already stored the watched video.
     switchItem(kClaimTag);
 }
 

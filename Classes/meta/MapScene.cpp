@@ -6,6 +6,7 @@
 #include "meta/LevelPositions.h"
 #include "meta/PQLabelAtlas.h"
 #include "meta/PQMenu.h"
+#include "meta/SoundSwitches.h"
 #include "meta/TextureHelper.h"
 #include "meta/UIUtils.h"
 #include "photo/PhotoFiles.h"
@@ -25,7 +26,6 @@ using namespace engine;
 
 namespace {
 const char* const kFont = "DRAgu.ttf";
-const char* const kMapMusic = "map_bg.mp3";
 constexpr int kPhotoTipTag = 40;
 // The digit strip's cells are nearly as large as a level button; at this
 // scale two digits fit on the button's face.
@@ -84,7 +84,7 @@ bool MapScene::init() {
     buildBackground();
     buildLevelButtons();
     buildTopBar();
-    data->playMusic(kMapMusic, true);
+    data->playMusic(SoundSwitches::kMapMusic, true);
     updateLife();
     addBanner();
 
@@ -271,8 +271,7 @@ void MapScene::buildTopBar() {
     _mapLayer->addChild(_marker, 13);
     // Its pulse is a looping look; its walk to the next level is not.
     _marker->setAmbient(true);
-    _marker->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, kMarkerScale * 0.95f),
-                                                              ScaleTo::create(0.5f, kMarkerScale), nullptr)));
+    pulseMarker();
 
     Sprite* bar = Sprite::createWithSpriteFrameName("map_top.png");
     _topBarHeight = bar->getContentSize().height;
@@ -338,6 +337,11 @@ void MapScene::buildTopBar() {
     _topMenu->setPosition(Vec2::ZERO);
     addChild(_topMenu, 5, kTopMenuTag);
     placeTopBar();
+}
+
+void MapScene::pulseMarker() {
+    _marker->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, kMarkerScale * 0.95f),
+                                                              ScaleTo::create(0.5f, kMarkerScale), nullptr)));
 }
 
 void MapScene::placeTopBar() {

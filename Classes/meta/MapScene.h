@@ -133,6 +133,8 @@ private:
     void buildBackground();
     void buildLevelButtons();
     void buildTopBar();
+    // The marker's endless pulse around kMarkerScale.
+    void pulseMarker();
     // Where the pieces, buttons and bars stand for the current visible area.
     void placeBackground();
     void placeLevelButtons();

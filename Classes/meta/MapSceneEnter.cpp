@@ -14,6 +14,7 @@
 #include "meta/PQMenu.h"
 #include "meta/SettingLayer.h"
 #include "meta/TextureHelper.h"
+#include "photo/HeadPhotoLayer.h"
 #include "platform/ActionEase.h"
 #include "platform/ActionInstant.h"
 #include "platform/ActionInterval.h"
@@ -40,7 +41,6 @@ const char* const kCoinNotification = "CoinNumberChanged";
 // daily bonus, settings, two kept for later dialogs, free coins, lives.
 constexpr int kDialogTags[] = {15, 16, 17, 18, 19, 20, 21};
 constexpr int kMaxFlyingCoins = 20;
-constexpr int kPhotoCoins = 20;
 constexpr unsigned kEffectParticles = 50;
 
 ParticleSystem* effect(const char* file, unsigned particles) {
@@ -168,7 +168,7 @@ void MapScene::onAddPhotoCoins() {
     int balance = int(data->getCurCoins());
     // A balance spent below the reward since it was paid still shows no
     // negative number.
-    showCoins(balance - kPhotoCoins);
+    showCoins(balance - int(HeadPhotoLayer::kFirstPhotoCoins));
     flyCoins(5, 0.5f, true);
     swellCoinPanel();
     _shownCoins = balance;
@@ -359,7 +359,6 @@ void MapScene::allAppear(float delay) {
         if (_photo) pop(_photo, 1);
         if (MenuItem* daily = _topButtons[TopDailyBonus]) DialogMotion::shakeEvery(daily, 3, 1.5f, _dailyScale);
         _marker->setScale(kMarkerScale);
-        _marker->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, kMarkerScale * 0.95f),
-                                                                  ScaleTo::create(0.5f, kMarkerScale), nullptr)));
+        pulseMarker();
     });
 }

@@ -5,6 +5,7 @@
 #include "meta/DataManager.h"
 #include "meta/MapScene.h"
 #include "meta/UIUtils.h"
+#include "photo/HeadPhotoLayer.h"
 #include "photo/PhotoFiles.h"
 #include "photo/TakePhotoGuideLayer.h"
 #include "photo/TakingPictureScene.h"
@@ -50,6 +51,9 @@ constexpr float kTipRimShare = 0.06f;
 
 // The buttons slide by this share of the background's width.
 constexpr float kSlideShare = 0.6f;
+
+// What the editor paid for a slot's first photo.
+constexpr int kRewardCoins = int(HeadPhotoLayer::kFirstPhotoCoins);
 
 bool anyRewardUnpaid() {
     DataManager* data = DataManager::getInstance();

@@ -38,7 +38,6 @@ public:
     static constexpr int kGuideZOrder = 15;
     static constexpr float kBusySeconds = 0.5f;
     static constexpr float kSceneFadeSeconds = 1.0f;
-    static constexpr int kRewardCoins = 20;
     static constexpr const char* kEmptyFace = "change_photo_head.png";
 
     // Every caller passes false and PhotoSourceCamera; the arguments are
