@@ -21,16 +21,10 @@ constexpr float kAutoplayCheck = 0.25f;
 } // namespace
 
 BoardPreviewScene* BoardPreviewScene::create(int level, bool autoplay) {
-    auto* scene = new BoardPreviewScene();
-    if (!scene->initWithLevel(level, autoplay)) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return createAutoreleased<BoardPreviewScene>(level, autoplay);
 }
 
-bool BoardPreviewScene::initWithLevel(int level, bool autoplay) {
+bool BoardPreviewScene::init(int level, bool autoplay) {
     if (!Scene::init()) return false;
     TextureHelper::addAllImages();
     TextureHelper::addAllSpriteFrames();
