@@ -1,6 +1,8 @@
 #include "desktop/BoardPreviewScene.h"
 
+#include "board/BoardGeometry.h"
 #include "board/Box.h"
+#include "board/LevelChecker.h"
 #include "board/MyTile.h"
 #include "meta/DataManager.h"
 #include "meta/TextureHelper.h"
@@ -13,24 +15,18 @@ using namespace engine;
 namespace desktop {
 
 namespace {
-// Where the play screen puts its board: 9 cells of 69 points, centred.
-constexpr float kBoardSide = 621;
+// Where the play screen puts its board: the widest board's cells, centred.
+constexpr float kBoardSide = LevelChecker::kMaxBoardSide * BoardGeometry::kCellSize;
 constexpr float kBoardBottom = 200;
 // How often autoplay looks whether the board stands still.
 constexpr float kAutoplayCheck = 0.25f;
 } // namespace
 
 BoardPreviewScene* BoardPreviewScene::create(int level, bool autoplay) {
-    auto* scene = new BoardPreviewScene();
-    if (!scene->initWithLevel(level, autoplay)) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return createAutoreleased<BoardPreviewScene>(level, autoplay);
 }
 
-bool BoardPreviewScene::initWithLevel(int level, bool autoplay) {
+bool BoardPreviewScene::init(int level, bool autoplay) {
     if (!Scene::init()) return false;
     TextureHelper::addAllImages();
     TextureHelper::addAllSpriteFrames();

@@ -15,6 +15,7 @@ class BoardPreviewScene : public engine::Scene, public BoxScene {
 public:
     // nullptr (and a log line) when the level does not build.
     static BoardPreviewScene* create(int level, bool autoplay);
+    bool init(int level, bool autoplay);
     engine::Node* getBoxLayer() override { return this; }
     // A preview never runs out of moves.
     int getMovesLeft() const override { return kMoves; }
@@ -26,7 +27,6 @@ public:
 
 private:
     static constexpr int kMoves = 99;
-    bool initWithLevel(int level, bool autoplay);
     Box* _box = nullptr;
 };
 

@@ -206,7 +206,7 @@ TEST_F(PersonTest, ARunPlaysAFootstepForEveryWholeHalfOfTheRunMovement) {
     person->run(2.0f);  // 0.395 s a step: five whole steps
     EXPECT_EQ(movementOf(person), "run1");
     host->advance(3);
-    EXPECT_EQ(soundsPlayed("run.mp3"), 5);
+    EXPECT_EQ(effectCount("run.mp3"), 5);
 }
 
 TEST_F(PersonTest, ShowsOnTheResultScreenCoverTheirDistanceAndEndOnTime) {

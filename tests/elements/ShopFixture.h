@@ -12,14 +12,11 @@
 #include "elements/Person.h"
 #include "elements/ShopCounter.h"
 #include "elements/ShopScene.h"
-#include "headless/HeadlessHost.h"
 #include "meta/DataManager.h"
 #include "platform/FileUtils.h"
-#include "platform/Log.h"
-#include "platform/RecordingAudioBackend.h"
 #include "platform/Scene.h"
 #include "platform/SpriteFrameCache.h"
-#include "support/EffectCount.h"
+#include "support/LevelHostTest.h"
 
 class FakeShopScene : public engine::Scene, public ShopScene {
 public:
@@ -48,15 +45,13 @@ public:
     std::vector<std::string> landed;  // every food that reached the counter
 };
 
-class ShopTest : public ::testing::Test {
+class ShopTest : public LevelHostTest {
 protected:
     static constexpr float kCounterInset = 120;
     static constexpr float kFloor = 760;
 
     void SetUp() override {
-        engine::Log::clear();
-        engine::Log::setQuiet(true);
-        host = std::make_unique<HeadlessHost>();
+        startHost();
         // Real pictures when the build has made them; named placeholders otherwise.
         for (const char* sheet : {"fruit.plist", "persons.plist"})
             if (!engine::FileUtils::getInstance()->fullPathForFilename(sheet).empty())
@@ -74,13 +69,10 @@ protected:
     }
 
     void TearDown() override {
-        if (HasFailure())
-            for (const std::string& line : engine::Log::lines())
-                std::fprintf(stderr, "log: %s\n", line.c_str());
         if (manager)
             manager->reSet();
         manager = nullptr;
-        host.reset();
+        LevelHostTest::TearDown();
     }
 
     // Targets: one record per order (order 0 stands for the goal board).
@@ -108,13 +100,10 @@ protected:
         scene->schedule([queue](float dt) { queue->ActionRunning(dt); }, MyActionsManager::kTick, "shop");
     }
 
-    int soundsPlayed(const std::string& file) { return countEffects(*host, file); }
-
     std::string movementOf(Person* person) const {
         return person->getArmature()->getAnimation()->getCurrentMovementID();
     }
 
-    std::unique_ptr<HeadlessHost> host;
     FakeShopScene* scene = nullptr;
     engine::RefPtr<MyActionsManager> manager;
 };
