@@ -8,6 +8,7 @@
 #include "board/Box.h"
 #include "board/BoxScene.h"
 #include "board/Candy.h"
+#include "board/LevelFile.h"
 #include "board/MyTile.h"
 #include "elements/BoxEffectPart.h"
 #include "elements/Obstruct.h"
@@ -31,8 +32,7 @@ bool isCoverMode(int mode) { return mode == 3 || mode == 4; }
 BoxEndPart* BoxEndPart::create(Box* box) { return createAutoreleased<BoxEndPart>(box); }
 
 bool BoxEndPart::isTimedMode() const {
-    const int mode = DataManager::getInstance()->getGameMode();
-    return mode == 2 || mode == 4;
+    return LevelFile::isTimedMode(DataManager::getInstance()->getGameMode());
 }
 
 // --- is the level won ---------------------------------------------------------------

@@ -15,9 +15,6 @@ using namespace engine;
 
 namespace {
 constexpr const char* kClockKey = "levelbot.clock";
-
-bool isTimedMode(int mode) { return mode == 2 || mode == 4; }
-
 } // namespace
 
 BotScene::~BotScene() {
@@ -28,7 +25,7 @@ BotScene::~BotScene() {
 void BotScene::startLevel(const ValueMap& level, float timeOverride) {
     LevelTargets::startLevelRecord(level);
 
-    _timed = isTimedMode(LevelFile::gameMode(level));
+    _timed = LevelFile::isTimedMode(LevelFile::gameMode(level));
     _movesLeft = LevelFile::limit(level);
     _timeLeft = !_timed ? 0 : timeOverride > 0 ? timeOverride : float(_movesLeft);
     _movesMade = 0;
