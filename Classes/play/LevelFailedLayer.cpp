@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "board/LevelFile.h"
 #include "meta/AdUtils.h"
 #include "meta/DataManager.h"
 #include "meta/DialogMotion.h"
@@ -45,8 +46,8 @@ bool LevelFailedLayer::init(FailType reason) {
 void LevelFailedLayer::initInner() {
     const Size panel = _layerBG->getContentSize();
     LevelHeading::add(_layerBG, DataManager::getInstance()->getCurLevel());
-    const int mode = DataManager::getInstance()->getGameMode();
-    const std::vector<const char*> pictures = reasonPictures(_reason, mode == 2 || mode == 4);
+    const std::vector<const char*> pictures =
+        reasonPictures(_reason, LevelFile::isTimedMode(DataManager::getInstance()->getGameMode()));
     // One picture stands in the middle; a reason with the heart has it under
     // the words.
     const float ys[2] = {pictures.size() == 1 ? 0.55f : 0.68f, 0.45f};
