@@ -1,7 +1,6 @@
 #include "BotScene.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "board/Box.h"
 #include "board/BoxEvent.h"
@@ -39,8 +38,7 @@ void BotScene::startLevel(const ValueMap& level, float timeOverride) {
     if (!_observing) {
         NotificationCenter::getInstance()->addObserver(this, "CollectionSumChanged", [this](Ref* object) {
             if (auto* event = dynamic_cast<BoxEvent*>(object))
-                onCollection(std::atoi(event->getString("collectionKind").c_str()),
-                             std::atoi(event->getString("collectionType").c_str()));
+                onCollection(event->getInt("collectionKind"), event->getInt("collectionType"));
         });
         _observing = true;
     }
