@@ -311,6 +311,12 @@ TEST_F(SessionReplayTest, BrokenOrDivergingRecordingsStopWithTheirFrame) {
          false, "line 1: recorded in format version 2; this build plays version 1"},
         {"not a recording", [](std::vector<std::string>& all) { all[0] = "{\"hello\": 1}"; }, false,
          "not a session recording"},
+        {"unknown start",
+         [](std::vector<std::string>& all) {
+             auto at = all[0].find("\"start\":\"level 8\"");
+             all[0].replace(at, 17, "\"start\":\"level 0\"");
+         },
+         false, "unknown start.session starts with \"level 0\", which this host cannot start"},
         // Another seed deals another board: the first checksum differs.
         {"diverging",
          [](std::vector<std::string>& all) {
