@@ -22,6 +22,9 @@ struct Color {
 Color treatColor(int color);
 
 void setColor(cairo_t* cr, const Color& c);
+// The source becomes a linear gradient from `from` at (x0, y0) to `to` at
+// (x1, y1); the context keeps the pattern as long as it uses it.
+void setLinearGradient(cairo_t* cr, double x0, double y0, double x1, double y1, const Color& from, const Color& to);
 using PathFn = std::function<void(cairo_t*)>;
 
 // The house style: a soft shadow, a gradient fill lit from the top left, a dark

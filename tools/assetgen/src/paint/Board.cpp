@@ -74,13 +74,8 @@ void registerBoardPainters(PainterRegistry& r) {
             cairo_fill(cr);
         }
         roundRectPath(cr, inset, inset, w - 2 * inset - (layers - 1) * 2.5, h - 2 * inset - (layers - 1) * 2.5, 9);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, h);
-        Color lit = dough.lighter(0.25);
-        cairo_pattern_add_color_stop_rgb(g, 0, lit.r, lit.g, lit.b);
-        cairo_pattern_add_color_stop_rgb(g, 1, dough.r, dough.g, dough.b);
-        cairo_set_source(cr, g);
+        setLinearGradient(cr, 0, 0, w, h, dough.lighter(0.25), dough);
         cairo_fill_preserve(cr);
-        cairo_pattern_destroy(g);
         setColor(cr, dough.darker(0.55));
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
@@ -111,12 +106,9 @@ void registerBoardPainters(PainterRegistry& r) {
     r["grass"] = [](cairo_t* cr, double w, double h, const Params&) {
         Color mint = Color::hex("7fdc6a");
         roundRectPath(cr, 3, 3, w - 6, h - 6, 12);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-        cairo_pattern_add_color_stop_rgba(g, 0, 0.62, 0.93, 0.52, 0.95);
-        cairo_pattern_add_color_stop_rgba(g, 1, mint.r * 0.8, mint.g * 0.8, mint.b * 0.8, 0.95);
-        cairo_set_source(cr, g);
+        setLinearGradient(cr, 0, 0, 0, h, Color{0.62, 0.93, 0.52, 0.95},
+                          Color{mint.r * 0.8, mint.g * 0.8, mint.b * 0.8, 0.95});
         cairo_fill(cr);
-        cairo_pattern_destroy(g);
         Rng rng(5);
         setColor(cr, Color::hex("4fb03e"));
         cairo_set_line_width(cr, 2);
@@ -156,12 +148,8 @@ void registerBoardPainters(PainterRegistry& r) {
         int c = p.num("color", 6);
         Color tint = c <= 5 ? treatColor(c).lighter(0.35) : Color::hex("cdeeff");
         roundRectPath(cr, 3, 3, w - 6, h - 6, 10);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, h);
-        cairo_pattern_add_color_stop_rgba(g, 0, tint.lighter(0.5).r, tint.lighter(0.5).g, tint.lighter(0.5).b, 0.8);
-        cairo_pattern_add_color_stop_rgba(g, 1, tint.r, tint.g, tint.b, 0.62);
-        cairo_set_source(cr, g);
+        setLinearGradient(cr, 0, 0, w, h, tint.lighter(0.5).withAlpha(0.8), tint.withAlpha(0.62));
         cairo_fill_preserve(cr);
-        cairo_pattern_destroy(g);
         setColor(cr, (c <= 5 ? treatColor(c) : Color::hex("6cc4f0")).darker(0.2));
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);

@@ -11,13 +11,9 @@ namespace assetgen {
 namespace {
 
 void verticalGradient(cairo_t* cr, double x, double y, double w, double h, const Color& top, const Color& bottom) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
-    cairo_pattern_add_color_stop_rgba(g, 0, top.r, top.g, top.b, top.a);
-    cairo_pattern_add_color_stop_rgba(g, 1, bottom.r, bottom.g, bottom.b, bottom.a);
-    cairo_set_source(cr, g);
+    setLinearGradient(cr, 0, y, 0, y + h, top, bottom);
     cairo_rectangle(cr, x, y, w, h);
     cairo_fill(cr);
-    cairo_pattern_destroy(g);
 }
 
 // Soft wallpaper stripes with little dots, the shop's wall.
@@ -159,13 +155,9 @@ void mapPiece(cairo_t* cr, double w, double h, int piece) {
     // stays inside the top 15 %: below it, there is nothing to show through.
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
-    cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 0, h * 0.15);
-    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
-    cairo_set_source(cr, fade);
+    setLinearGradient(cr, 0, 0, 0, h * 0.15, Color{0, 0, 0, 1}, Color{0, 0, 0, 0});
     cairo_rectangle(cr, 0, 0, w, h * 0.15);
     cairo_fill(cr);
-    cairo_pattern_destroy(fade);
     cairo_restore(cr);
 }
 
@@ -399,12 +391,8 @@ void registerScenePainters(PainterRegistry& r) {
     };
     r["counterbar"] = [](cairo_t* cr, double w, double h, const Params&) {
         roundRectPath(cr, 0, 2, w, h - 4, 8);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-        cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 0.95, 0.88);
-        cairo_pattern_add_color_stop_rgb(g, 1, 0.86, 0.66, 0.5);
-        cairo_set_source(cr, g);
+        setLinearGradient(cr, 0, 0, 0, h, Color{1.0, 0.95, 0.88}, Color{0.86, 0.66, 0.5});
         cairo_fill_preserve(cr);
-        cairo_pattern_destroy(g);
         setColor(cr, Color::hex("8a4a22"));
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
@@ -481,16 +469,12 @@ void registerScenePainters(PainterRegistry& r) {
         roundRectPath(cr, 4, 4, w - 8, h - 8, 40);
         cairo_new_sub_path(cr);
         roundRectPath(cr, 44, 44, w - 88, h - 88, 28);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, h);
-        cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 0.75, 0.85);
-        cairo_pattern_add_color_stop_rgb(g, 1, 1.0, 0.55, 0.72);
         cairo_new_path(cr);
         roundRectPath(cr, 4, 4, w - 8, h - 8, 40);
         cairo_new_sub_path(cr);
         cairo_rectangle(cr, w - 44, 44, -(w - 88), h - 88);
-        cairo_set_source(cr, g);
+        setLinearGradient(cr, 0, 0, w, h, Color{1.0, 0.75, 0.85}, Color{1.0, 0.55, 0.72});
         cairo_fill(cr);
-        cairo_pattern_destroy(g);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         roundRectPath(cr, 4, 4, w - 8, h - 8, 40);
         setColor(cr, Color::hex("c24a7a"));
