@@ -22,13 +22,6 @@
 
 using namespace engine;
 
-namespace {
-
-// The modes whose levels also ask for every cover to be cleared.
-bool isCoverMode(int mode) { return mode == 3 || mode == 4; }
-
-} // namespace
-
 BoxEndPart* BoxEndPart::create(Box* box) { return createAutoreleased<BoxEndPart>(box); }
 
 bool BoxEndPart::isTimedMode() const {
@@ -41,7 +34,7 @@ bool BoxEndPart::checkCompleteLevel() const {
     if (!_box->getIsTargetComplete())
         return false;
     DataManager* data = DataManager::getInstance();
-    if (isCoverMode(data->getGameMode()))
+    if (LevelFile::isCoverMode(data->getGameMode()))
         return data->getCurJerryClear() >= data->getCurJerryGoal();
     return true;
 }
