@@ -6,6 +6,7 @@
 
 #include "board/BoardTypes.h"
 #include "board/Box.h"
+#include "board/LevelFile.h"
 #include "meta/DataManager.h"
 #include "meta/DialogMotion.h"
 #include "meta/UIUtils.h"
@@ -79,8 +80,7 @@ void LevelProgressLayer::addRows(Node* inner) {
         const int order = intOf(target, "order"), type = intOf(target, "type");
         rows.push_back({LevelTargets::getUpdateSpriteName(KindTreat, type), std::max(data->getLevelGatherNum(order, KindTreat, type), 0), intOf(target, "num")});
     }
-    const int mode = data->getGameMode();
-    if (mode == 3 || mode == 4)
+    if (LevelFile::isCoverMode(data->getGameMode()))
         rows.push_back({"cover_ice.png", int(data->getCurJerryClear()), int(data->getCurJerryGoal())});
     _rows = int(rows.size());
     const Size box = inner->getContentSize();
