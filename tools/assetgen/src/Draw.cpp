@@ -260,6 +260,17 @@ TextStyle bakedWords(double size) {
     return style;
 }
 
+TextStyle flatWords(double size, const Color& fill, bool plain) {
+    TextStyle style;
+    style.size = size;
+    style.fill = fill;
+    style.outlineWidth = 0;
+    style.gradient = false;
+    style.shadow = false;
+    style.plain = plain;
+    return style;
+}
+
 double textWidth(cairo_t* cr, const std::string& text, double size, bool plain) {
     TextStyle style;
     style.size = size;
@@ -326,14 +337,7 @@ void drawText(cairo_t* cr, const std::string& text, double cx, double cy, double
 
 void drawParagraph(cairo_t* cr, const std::string& text, double x, double y, double w, double h, double size,
                    const Color& color, bool plain) {
-    TextStyle style;
-    style.size = size;
-    style.fill = color;
-    style.outlineWidth = 0;
-    style.gradient = false;
-    style.shadow = false;
-    style.plain = plain;
-    drawParagraph(cr, text, x, y, w, h, style);
+    drawParagraph(cr, text, x, y, w, h, flatWords(size, color, plain));
 }
 
 void drawParagraph(cairo_t* cr, const std::string& text, double x, double y, double w, double h, TextStyle style) {

@@ -76,6 +76,9 @@ void drawParagraph(cairo_t* cr, const std::string& text, double x, double y, dou
                    const Color& color, bool plain = false);
 // The style of words baked into pictures: heavy brown letters with a cream rim.
 TextStyle bakedWords(double size);
+// Flat letters of one colour, without outline, gradient or shadow (labels of
+// the review sheets, small print on pictures).
+TextStyle flatWords(double size, const Color& fill, bool plain);
 double textWidth(cairo_t* cr, const std::string& text, const TextStyle& style);
 double textWidth(cairo_t* cr, const std::string& text, double size, bool plain = false);
 
