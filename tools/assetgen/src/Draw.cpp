@@ -172,16 +172,21 @@ void glossShape(cairo_t* cr, const PathFn& path, const Color& base, double cx, d
 
 void flatShape(cairo_t* cr, const PathFn& path, const Color& fill, const Color& line, double lineWidth) {
     path(cr);
-    setColor(cr, fill);
     if (lineWidth > 0) {
-        cairo_fill_preserve(cr);
-        setColor(cr, line);
-        cairo_set_line_width(cr, lineWidth);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke(cr);
+        fillAndOutline(cr, fill, line, lineWidth);
     } else {
+        setColor(cr, fill);
         cairo_fill(cr);
     }
+}
+
+void fillAndOutline(cairo_t* cr, const Color& fill, const Color& line, double lineWidth) {
+    setColor(cr, fill);
+    cairo_fill_preserve(cr);
+    setColor(cr, line);
+    cairo_set_line_width(cr, lineWidth);
+    cairo_stroke(cr);
 }
 
 void softGlow(cairo_t* cr, double cx, double cy, double radius, const Color& c, double falloff) {

@@ -38,6 +38,8 @@ struct GlossStyle {
 void glossShape(cairo_t* cr, const PathFn& path, const Color& base, double cx, double cy, double radius,
                 const GlossStyle& style = {});
 void flatShape(cairo_t* cr, const PathFn& path, const Color& fill, const Color& line, double lineWidth);
+// Fills the current path with `fill` and outlines it with `line`.
+void fillAndOutline(cairo_t* cr, const Color& fill, const Color& line, double lineWidth);
 
 // Paths (each starts a new path).
 void roundRectPath(cairo_t* cr, double x, double y, double w, double h, double r);

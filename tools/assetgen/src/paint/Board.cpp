@@ -237,11 +237,7 @@ void registerBoardPainters(PainterRegistry& r) {
             glossShape(cr, [&](cairo_t* c) { roundRectPath(c, 3, 3, w - 6, h - 6, 12); }, Color::hex("ff7a59"), w / 2,
                        h / 2, w * 0.5, {3, 2, 0.4, 0.3});
             roundRectPath(cr, 12, 12, w - 24, h - 30, 8);
-            setColor(cr, Color::hex("d6f4ff"));
-            cairo_fill_preserve(cr);
-            setColor(cr, Color::hex("a2421f"));
-            cairo_set_line_width(cr, 2);
-            cairo_stroke(cr);
+            fillAndOutline(cr, Color::hex("d6f4ff"), Color::hex("a2421f"), 2);
             for (int i = 0; i < 4; ++i) {
                 setColor(cr, treatColor(i));
                 circlePath(cr, 20 + i * 9.5, h - 34 + (i % 2) * 4, 5);
@@ -253,11 +249,7 @@ void registerBoardPainters(PainterRegistry& r) {
         } else {
             // the spout in front of the cell, where the launched treats come out
             roundRectPath(cr, 14, h - 26, w - 28, 20, 8);
-            setColor(cr, Color::hex("c0c8d4"));
-            cairo_fill_preserve(cr);
-            setColor(cr, Color::hex("5a6472"));
-            cairo_set_line_width(cr, 2.5);
-            cairo_stroke(cr);
+            fillAndOutline(cr, Color::hex("c0c8d4"), Color::hex("5a6472"), 2.5);
             roundRectPath(cr, 22, h - 22, w - 44, 10, 5);
             setColor(cr, Color::hex("3a3f48"));
             cairo_fill(cr);
@@ -269,11 +261,7 @@ void registerBoardPainters(PainterRegistry& r) {
         Color wood = Color::hex("b86a2e"), gold = Color::hex("ffc83a");
         if (part == "back") {
             roundRectPath(cr, 6, 4, w - 12, h - 8, 10);
-            setColor(cr, wood.darker(0.45));
-            cairo_fill_preserve(cr);
-            setColor(cr, wood.darker(0.7));
-            cairo_set_line_width(cr, 3);
-            cairo_stroke(cr);
+            fillAndOutline(cr, wood.darker(0.45), wood.darker(0.7), 3);
             setColor(cr, gold.withAlpha(0.35));
             softGlow(cr, w / 2, h * 0.35, w * 0.4, gold.withAlpha(0.6));
         } else if (part == "front" || part == "whole") {
@@ -286,11 +274,7 @@ void registerBoardPainters(PainterRegistry& r) {
                 cairo_fill(cr);
             }
             roundRectPath(cr, w / 2 - 9, top + 4, 18, 20, 4);
-            setColor(cr, gold);
-            cairo_fill_preserve(cr);
-            setColor(cr, gold.darker(0.5));
-            cairo_set_line_width(cr, 2);
-            cairo_stroke(cr);
+            fillAndOutline(cr, gold, gold.darker(0.5), 2);
             circlePath(cr, w / 2, top + 13, 3);
             setColor(cr, Color::hex("5a3010"));
             cairo_fill(cr);

@@ -65,11 +65,7 @@ void cloud(cairo_t* cr, double x, double y, double s, double alpha) {
 
 void lollipopTree(cairo_t* cr, double x, double y, double s, int color) {
     cairo_rectangle(cr, x - s * 0.05, y - s * 0.8, s * 0.1, s * 0.8);
-    setColor(cr, Color::hex("fff3e6"));
-    cairo_fill_preserve(cr);
-    setColor(cr, Color::hex("c08a6a"));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    fillAndOutline(cr, Color::hex("fff3e6"), Color::hex("c08a6a"), 2);
     Color c = treatColor(color);
     glossShape(cr, [&](cairo_t* cc) { circlePath(cc, x, y - s, s * 0.38); }, c, x, y - s, s * 0.38);
     setColor(cr, Color::hex("ffffff").withAlpha(0.7));
@@ -247,11 +243,7 @@ void manualPage(cairo_t* cr, double w, double h, int page) {
     if (swaps) lit.push_back(card.from);
     for (const auto& c : lit) {
         roundRectPath(cr, bx + c.col * cell + 2, by + c.row * cell + 2, cell - 4, cell - 4, 10);
-        setColor(cr, Color::hex("ffe45a").withAlpha(0.8));
-        cairo_fill_preserve(cr);
-        setColor(cr, Color::hex("ff8a1e"));
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
+        fillAndOutline(cr, Color::hex("ffe45a").withAlpha(0.8), Color::hex("ff8a1e"), 3);
     }
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
@@ -342,11 +334,7 @@ void registerScenePainters(PainterRegistry& r) {
             double x = 40 + i * 86, base = h * 0.52;
             if (i % 3 == 0) {
                 roundRectPath(cr, x - 20, base - 56, 40, 56, 10);
-                setColor(cr, Color::hex("e8f6ff").withAlpha(0.85));
-                cairo_fill_preserve(cr);
-                setColor(cr, Color::hex("8fb8d0"));
-                cairo_set_line_width(cr, 2);
-                cairo_stroke(cr);
+                fillAndOutline(cr, Color::hex("e8f6ff").withAlpha(0.85), Color::hex("8fb8d0"), 2);
                 for (int k = 0; k < 5; ++k) {
                     setColor(cr, treatColor((i + k) % 6));
                     circlePath(cr, x - 10 + (k % 3) * 10, base - 12 - (k / 3) * 12, 6);
@@ -377,11 +365,7 @@ void registerScenePainters(PainterRegistry& r) {
         verticalGradient(cr, 0, 0, w, h, Color::hex("e0955a"), Color::hex("b8683a"));
         for (int i = 0; i < 6; ++i) {
             roundRectPath(cr, 16 + i * (w - 32) / 6, 18, (w - 32) / 6 - 16, h - 40, 12);
-            setColor(cr, Color::hex("f4c08a"));
-            cairo_fill_preserve(cr);
-            setColor(cr, Color::hex("a0582a"));
-            cairo_set_line_width(cr, 3);
-            cairo_stroke(cr);
+            fillAndOutline(cr, Color::hex("f4c08a"), Color::hex("a0582a"), 3);
             glossShape(cr, [&](cairo_t* c) { circlePath(c, 16 + i * (w - 32) / 6 + ((w - 32) / 6 - 16) / 2, h / 2 - 2, 12); },
                        treatColor(i), 0, 0, 12, {2, 0, 0.6, 0.3});
         }
@@ -405,11 +389,7 @@ void registerScenePainters(PainterRegistry& r) {
     };
     r["tipbar"] = [](cairo_t* cr, double w, double h, const Params&) {
         roundRectPath(cr, 6, 6, w - 12, h - 6, 24);
-        setColor(cr, Color::hex("fff4e0"));
-        cairo_fill_preserve(cr);
-        setColor(cr, Color::hex("e8944a"));
-        cairo_set_line_width(cr, 5);
-        cairo_stroke(cr);
+        fillAndOutline(cr, Color::hex("fff4e0"), Color::hex("e8944a"), 5);
     };
     r["maptop"] = [](cairo_t* cr, double w, double h, const Params&) {
         verticalGradient(cr, 0, 0, w, h * 0.8, Color::hex("ff9ac4"), Color::hex("ff6fa8"));

@@ -23,13 +23,7 @@ void drawIcon(cairo_t* cr, const std::string& icon, double cx, double cy, double
         cairo_set_line_width(cr, width);
         cairo_stroke(cr);
     };
-    auto fillBoth = [&] {
-        setColor(cr, ink);
-        cairo_fill_preserve(cr);
-        setColor(cr, edge);
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
-    };
+    auto fillBoth = [&] { fillAndOutline(cr, ink, edge, 2.5); };
     if (icon == "plus") {
         cairo_move_to(cr, cx - 0.28 * s, cy);
         cairo_line_to(cr, cx + 0.28 * s, cy);
@@ -85,11 +79,7 @@ void drawIcon(cairo_t* cr, const std::string& icon, double cx, double cy, double
         roundRectPath(cr, cx - 0.1 * s, cy - 0.24 * s, 0.2 * s, 0.1 * s, 0.03 * s);
         fillBoth();
         circlePath(cr, cx, cy + 0.04 * s, 0.12 * s);
-        setColor(cr, base);
-        cairo_fill_preserve(cr);
-        setColor(cr, edge);
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
+        fillAndOutline(cr, base, edge, 3);
     } else if (icon == "gear") {
         cairo_new_path(cr);
         for (int i = 0; i < 16; ++i) {
@@ -141,11 +131,7 @@ void titleRibbon(cairo_t* cr, double w, double h, const std::string& text) {
         cairo_line_to(cr, x, h * 0.92);
         cairo_line_to(cr, x + side * -0.06 * w, h * 0.61);
         cairo_close_path(cr);
-        setColor(cr, ribbon.darker(0.3));
-        cairo_fill_preserve(cr);
-        setColor(cr, ribbon.darker(0.6));
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
+        fillAndOutline(cr, ribbon.darker(0.3), ribbon.darker(0.6), 2.5);
     }
     glossShape(cr, [&](cairo_t* c) {
         cairo_new_path(c);
@@ -356,11 +342,7 @@ void registerUiPainters(PainterRegistry& r) {
         Color c = Color::hex(p.str("color", "ffe2bf"));
         double rr = std::min(w, h) * 0.12;
         roundRectPath(cr, 2, 2, w - 4, h - 4, rr);
-        setColor(cr, c);
-        cairo_fill_preserve(cr);
-        setColor(cr, c.darker(0.35));
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
+        fillAndOutline(cr, c, c.darker(0.35), 3);
         // inner shadow along the top edge
         cairo_save(cr);
         roundRectPath(cr, 2, 2, w - 4, h - 4, rr);
@@ -376,11 +358,7 @@ void registerUiPainters(PainterRegistry& r) {
     r["pill"] = [](cairo_t* cr, double w, double h, const Params& p) {
         Color c = Color::hex(p.str("color", "7a3b14"));
         roundRectPath(cr, 2, 4, w - 4, h - 8, (h - 8) / 2);
-        setColor(cr, c.withAlpha(0.78));
-        cairo_fill_preserve(cr);
-        setColor(cr, Color::hex("ffe6c4"));
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
+        fillAndOutline(cr, c.withAlpha(0.78), Color::hex("ffe6c4"), 3);
         if (p.str("icon") == "coin") paintCoin(cr, h * 0.5, h / 2, h * 0.36);
     };
     r["star"] = [](cairo_t* cr, double w, double h, const Params& p) {
@@ -404,11 +382,7 @@ void registerUiPainters(PainterRegistry& r) {
     };
     r["progressbg"] = [](cairo_t* cr, double w, double h, const Params&) {
         roundRectPath(cr, 2, 2, w - 4, h - 4, (h - 4) / 2);
-        setColor(cr, Color::hex("6a3418"));
-        cairo_fill_preserve(cr);
-        setColor(cr, Color::hex("ffe6c4"));
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
+        fillAndOutline(cr, Color::hex("6a3418"), Color::hex("ffe6c4"), 3);
     };
     r["progressbar"] = [](cairo_t* cr, double w, double h, const Params&) {
         roundRectPath(cr, 1, 1, w - 2, h - 2, (h - 2) / 2);
@@ -433,11 +407,7 @@ void registerUiPainters(PainterRegistry& r) {
             cairo_translate(cr, w / 2, h / 2);
             cairo_rotate(cr, -M_PI / 4);
             roundRectPath(cr, -4, 0, 8, s * 0.55, 4);
-            setColor(cr, Color::hex("b0703a"));
-            cairo_fill_preserve(cr);
-            setColor(cr, Color::hex("6a3a18"));
-            cairo_set_line_width(cr, 2);
-            cairo_stroke(cr);
+            fillAndOutline(cr, Color::hex("b0703a"), Color::hex("6a3a18"), 2);
             glossShape(cr, [&](cairo_t* c) { ellipsePath(c, 0, -s * 0.12, s * 0.2, s * 0.27); }, Color::hex("dfe6ee"),
                        0, -s * 0.12, s * 0.25, {2.5, 1, 0.7, 0.3});
             cairo_restore(cr);
@@ -530,11 +500,7 @@ void registerUiPainters(PainterRegistry& r) {
         setColor(cr, Color::rgb(60, 25, 10, 0.25));
         cairo_fill(cr);
         roundRectPath(cr, 3, 3, w - 6, h - 8, 18);
-        setColor(cr, c);
-        cairo_fill_preserve(cr);
-        setColor(cr, rim);
-        cairo_set_line_width(cr, now ? 5 : 3);
-        cairo_stroke(cr);
+        fillAndOutline(cr, c, rim, now ? 5 : 3);
         roundRectPath(cr, 10, 10, w - 20, h * 0.22, 10);
         setColor(cr, rim.withAlpha(0.5));
         cairo_fill(cr);
@@ -587,11 +553,7 @@ void registerUiPainters(PainterRegistry& r) {
     };
     r["coinbadge"] = [](cairo_t* cr, double w, double h, const Params& p) {
         roundRectPath(cr, 3, 6, w - 6, h - 12, (h - 12) / 2);
-        setColor(cr, Color::hex("ff5a3c"));
-        cairo_fill_preserve(cr);
-        setColor(cr, Color::hex("ffffff"));
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
+        fillAndOutline(cr, Color::hex("ff5a3c"), Color::hex("ffffff"), 3);
         paintCoin(cr, h * 0.45, h / 2, h * 0.28);
         TextStyle t;
         t.size = h * 0.45;
