@@ -357,7 +357,7 @@ void BoxAnalyzePart::chooseLineBombs() {
 void BoxAnalyzePart::clearMatchedValueAtTile(MyTile* tile) {
     if (!tile)
         return;
-    const Candy* own = tile->getItemType() == ItemCandy ? tile->getCandy() : nullptr;
+    const Candy* own = treatOf(tile);
     const ColorType color = own ? own->getColorType() : ColorNone;
     // Down is walked over colourless pieces too, the other three stop there.
     const struct {

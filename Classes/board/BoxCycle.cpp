@@ -45,10 +45,6 @@ constexpr float kResetPieces = 0.75f;
 constexpr float kCompleteLevelDelay = 0.5f;
 constexpr const char* kFallCheckKey = "checkFallEnd";
 
-Candy* treatOf(const MyTile* tile) {
-    return tile && tile->getItemType() == ItemCandy ? tile->getCandy() : nullptr;
-}
-
 } // namespace
 
 // --- locks ---------------------------------------------------------------------
