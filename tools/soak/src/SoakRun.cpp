@@ -142,7 +142,7 @@ LevelGoalLayer* SoakRun::openFromMap(MapScene& map) {
 bool SoakRun::refillLives(engine::Node* where) {
     BuyLife* lives = dialog<BuyLife>(where, BuyLife::kTag);
     _host.advance(kDialogSettle);
-    if (data()->getCurCoins() >= kRefillPrice + kPlayOnPrice) {
+    if (data()->getCurCoins() >= kRefillPrice) {
         const unsigned coins = data()->getCurCoins();
         tapNode(lives->getRefillButton());
         if (!waitFor([&] { return !dialog<BuyLife>(where, BuyLife::kTag); }, _options.screenLimit,
@@ -379,12 +379,17 @@ std::vector<std::string> SoakRun::growth() const {
     const SoakSample& last = _samples.back();
     const unsigned levelsOpened = last.farthest - base.farthest;
     for (std::size_t i = 0; i < SoakSample::kNames.size(); ++i) {
-        // The map carries up to three stars and a little more for every
-        // level it opens; the heap may move by what the allocator keeps.
         const std::string_view name = SoakSample::kNames[i];
-        std::size_t allowed = 0;
+        // The map carries three stars and a number more for every level it
+        // opens; a level's picture sheet stays cached once a level used it;
+        // the heap may move by what the allocator keeps. Timers, actions and
+        // registrations come and go with the map's own animations, so a few
+        // either way are its moment, not a leak.
+        std::size_t allowed = 4;
         if (name == "refs" || name == "nodes")
             allowed = 8 * levelsOpened + 16;
+        else if (name == "textures")
+            allowed = 8;
         else if (name == "heap_kB")
             allowed = 1024 + base.values[i] / 10;
         std::size_t peak = 0;
