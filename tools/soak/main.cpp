@@ -1,7 +1,7 @@
 // soak: plays the whole game through its real screens for many levels on the
 // headless host and reports what it found.
 //
-//   soak [--levels N] [--seed K] [--level-limit SEC] [--csv FILE] [--verbose]
+//   soak [--levels N] [--seed K] [--level-limit SEC] [--csv FILE] [--pictures] [--verbose]
 //
 // One line per level played, then the figures taken at every return to the
 // map (live engine objects, nodes, caches, timers, actions, registrations,
@@ -26,14 +26,17 @@ struct Options {
     uint32_t seed = 1;
     std::string csv;
     bool verbose = false;
+    bool pictures = false;
 };
 
 void usage() {
-    std::puts("usage: soak [--levels N] [--seed K] [--level-limit SEC] [--csv FILE] [--verbose]");
+    std::puts("usage: soak [--levels N] [--seed K] [--level-limit SEC] [--csv FILE] [--pictures] [--verbose]");
     std::puts("  --levels N          levels to play through the screens (30); every Play! counts");
     std::puts("  --seed K            the game's random seed (1)");
     std::puts("  --level-limit SEC   game seconds a level may take to reach its result (900)");
     std::puts("  --csv FILE          the figures at every return to the map, one row each");
+    std::puts("  --pictures          draw the screen (offscreen GL) after every move and at every");
+    std::puts("                      return to the map, so the pictures' pixels come and go");
     std::puts("  --verbose           the game's log");
 }
 
@@ -68,6 +71,8 @@ bool parse(int argc, char** argv, Options& out) {
                 return false;
         } else if (arg == "--csv" && value) {
             out.csv = argv[++i];
+        } else if (arg == "--pictures") {
+            out.pictures = true;
         } else if (arg == "--verbose") {
             out.verbose = true;
         } else {
@@ -106,6 +111,7 @@ int main(int argc, char** argv) {
 
     HeadlessOptions hostOptions;
     hostOptions.randomSeed = options.seed;
+    hostOptions.pictures = options.pictures;
     HeadlessHost host(hostOptions);
     SoakRun soak(host, options.soak);
     const auto began = std::chrono::steady_clock::now();

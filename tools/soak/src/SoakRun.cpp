@@ -7,6 +7,8 @@
 #include "meta/MapScene.h"
 #include "platform/MenuItemSprite.h"
 #include "platform/Scene.h"
+#include "platform/render/FrameRenderer.h"
+#include "play/GuideBoard.h"
 #include "play/LevelCompleteLayer.h"
 #include "play/LevelFailedLayer.h"
 #include "play/LevelGoalLayer.h"
@@ -28,8 +30,17 @@ constexpr double kDialogSettle = 0.8;
 constexpr double kResultSettle = 2.5;
 // The map's new stars drop in and the marker walks on after a won level.
 constexpr double kMapSettle = 3;
+// Game seconds to wait for the board before looking at the screen again.
+constexpr double kPlayWait = 10;
 
 DataManager* data() { return DataManager::getInstance(); }
+
+GuideBoard* guideOn(const PlayScene& scene) {
+    for (engine::Node* child : scene.getChildren())
+        if (auto* guide = dynamic_cast<GuideBoard*>(child))
+            return guide;
+    return nullptr;
+}
 
 int starsOf(LevelState state) { return state >= LevelStatePassed ? int(state) - 1 : 0; }
 
@@ -81,7 +92,13 @@ bool SoakRun::waitFor(const std::function<bool()>& done, double limit, const std
 
 void SoakRun::tapNode(engine::Node* node) { _host.tap(node->convertToWorldSpaceAR(engine::Vec2::ZERO)); }
 
+void SoakRun::draw() {
+    if (engine::FrameRenderer* pictures = _host.pictures())
+        pictures->drawFrame();
+}
+
 void SoakRun::sample() {
+    draw();
     SoakSample taken = takeSoakSample(_host, _loops);
     taken.play = unsigned(_plays.size());
     taken.farthest = data()->getFarthest();
@@ -248,11 +265,21 @@ bool SoakRun::playLevel(SoakPlay& played) {
                 return false;
             continue;
         }
-        if (!_player.waitForPlay(deadline - _host.elapsed()) && !play()->getEnding().empty())
+        if (guideOn(*scene)) {
+            // The new piece's message stands until the player touches it.
+            _host.advance(kDialogSettle);
+            tapNode(guideOn(*scene)->getPanel());
+            if (!waitFor([&] { return !guideOn(*scene); }, _options.screenLimit,
+                         "the new piece's message did not close on a touch"))
+                return false;
+            continue;
+        }
+        if (!_player.waitForPlay(std::min(kPlayWait, deadline - _host.elapsed())))
             continue;
         if (_player.drag()) {
             ++played.moves;
             _player.settle(std::max(0.0, deadline - _host.elapsed()));
+            draw();
         } else {
             // An ending is on its way, or the board shuffles; give it a moment.
             _host.advance(0.5);
@@ -306,6 +333,7 @@ bool SoakRun::leaveResult(const SoakPlay& played, LevelGoalLayer*& next) {
     next = nullptr;
     PlayScene* scene = play();
     _host.advance(kResultSettle);
+    draw();
     engine::Node* button = nullptr;
     std::string name;
     if (played.won) {
@@ -390,6 +418,10 @@ std::vector<std::string> SoakRun::growth() const {
             allowed = 8 * levelsOpened + 16;
         else if (name == "textures")
             allowed = 8;
+        else if (name == "gl")
+            allowed = 8;
+        else if (name == "gl_kB")
+            allowed = 4096 + base.values[i] / 10;
         else if (name == "heap_kB")
             allowed = 1024 + base.values[i] / 10;
         std::size_t peak = 0;

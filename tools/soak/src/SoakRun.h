@@ -101,6 +101,9 @@ private:
     // Leaves the result dialog; the goal dialog it opened, or nullptr for the map.
     bool leaveResult(const SoakPlay& play, LevelGoalLayer*& next);
     void sample();
+    // Draws the screen as it stands when the host makes pictures, so the
+    // pictures' pixels come and go as on a phone.
+    void draw();
 
     HeadlessHost& _host;
     SoakOptions _options;

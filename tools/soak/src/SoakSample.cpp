@@ -14,6 +14,7 @@
 #include "platform/SpriteFrameCache.h"
 #include "platform/TextureCache.h"
 #include "platform/TouchDispatcher.h"
+#include "platform/render/TextureUploader.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -94,6 +95,9 @@ SoakSample takeSoakSample(HeadlessHost& host, LoopingEffects& loops) {
         engine::AutoreleasePool::getInstance()->size(),
         loops.count(),
         heap.uordblks / 1024,
+        // The pictures with pixels on the graphics card (none without pictures).
+        engine::TextureUploader::residentCount(),
+        engine::TextureUploader::residentBytes() / 1024,
     };
     SoakSample sample;
     std::copy(std::begin(figures), std::end(figures), sample.values.begin());

@@ -14,9 +14,9 @@ class HeadlessHost;
 
 struct SoakSample {
     // The names of the figures, in the order of values.
-    static constexpr std::array<std::string_view, 15> kNames = {
-        "refs",    "nodes",   "textures", "frames",     "animations", "timers",  "paused",    "actions",
-        "targets", "touches", "keys",     "observers", "pool",       "loops",   "heap_kB"};
+    static constexpr std::array<std::string_view, 17> kNames = {
+        "refs",    "nodes",   "textures",  "frames", "animations", "timers", "paused", "actions", "targets",
+        "touches", "keys",    "observers", "pool",   "loops",      "heap_kB", "gl",    "gl_kB"};
 
     unsigned play = 0;     // plays finished before the sample
     unsigned farthest = 0; // the open level at the time
