@@ -424,6 +424,11 @@ std::vector<std::string> SoakRun::growth() const {
             allowed = 4096 + base.values[i] / 10;
         else if (name == "heap_kB")
             allowed = 1024 + base.values[i] / 10;
+        // With pictures the heap also holds the software GL driver's own
+        // caches and bins, which swing by tens of megabytes with what a frame
+        // draws; the game's heap is measured without pictures.
+        if (name == "heap_kB" && _host.pictures())
+            continue;
         std::size_t peak = 0;
         for (std::size_t s = _options.warmUp; s < _samples.size(); ++s)
             peak = std::max(peak, _samples[s].values[i]);
