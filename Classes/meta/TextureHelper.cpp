@@ -11,7 +11,7 @@ std::vector<std::string> TextureHelper::getNamesByType(UIType type) {
     case UIBuyLife: return {"buyLife"};
     case UIPurchase: return {"purchase"};
     case UIHelp: return {"help", "help2"};
-    case UIMap: return {"map", "map2"};
+    case UIMap: return {"map"};
     case UIPhotograph: return {"photograph", "photograph2"};
     case UIBonus: return {"bonus"};
     case UIFruit: return {"fruit"};

@@ -6,7 +6,6 @@
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -53,27 +52,6 @@ void Image::blit(const Image& src, int x, int y) {
             std::memcpy(&rgba[(size_t(ty) * width + tx) * 4], &src.rgba[(size_t(row) * src.width + col) * 4], 4);
         }
     }
-}
-
-void Image::blitExtruded(const Image& src, int x, int y, int border) {
-    if (src.width <= 0 || src.height <= 0) return;
-    for (int row = -border; row < src.height + border; ++row) {
-        int ty = y + row;
-        if (ty < 0 || ty >= height) continue;
-        int sy = std::clamp(row, 0, src.height - 1);
-        for (int col = -border; col < src.width + border; ++col) {
-            int tx = x + col;
-            if (tx < 0 || tx >= width) continue;
-            int sx = std::clamp(col, 0, src.width - 1);
-            std::memcpy(&rgba[(size_t(ty) * width + tx) * 4], &src.rgba[(size_t(sy) * src.width + sx) * 4], 4);
-        }
-    }
-}
-
-bool Image::isOpaque() const {
-    for (size_t i = 3; i < rgba.size(); i += 4)
-        if (rgba[i] != 255) return false;
-    return true;
 }
 
 std::vector<uint8_t> encodePng(const Image& image) {

@@ -15,10 +15,6 @@ struct Image {
 
     static Image fromSurface(cairo_surface_t* surface);  // un-premultiplies
     void blit(const Image& src, int x, int y);           // copy, no blending
-    // The same, with the picture's edge pixels repeated `border` pixels
-    // outwards, so filtering at its edge never reaches a neighbour or a gap.
-    void blitExtruded(const Image& src, int x, int y, int border);
-    bool isOpaque() const;                              // alpha 255 everywhere
 };
 
 std::vector<uint8_t> encodePng(const Image& image);

@@ -30,9 +30,6 @@ namespace fs = std::filesystem;
 using namespace assetgen;
 
 namespace {
-// Transparent (or repeated-edge) pixels around every frame of a sheet, so
-// filtering at a frame's edge never picks up its neighbour.
-constexpr int kSheetPadding = 2;
 
 struct Options {
     std::string data, resources, out, review, gameFont, plainFont, boldFont;
@@ -124,20 +121,13 @@ Image packSheet(const std::string& sheet, const std::vector<size_t>& members, co
     std::vector<PackItem> items;
     for (size_t i : members) items.push_back({pics[i].width, pics[i].height, 0, 0});
     int w = 0, h = 0;
-    if (!packFrames(items, w, h, kSheetPadding)) throw std::runtime_error("sheet " + sheet + " does not fit on 2048 x 2048");
-    // A sheet of opaque pictures is opaque everywhere (its gaps black, each
-    // picture's edges repeated into its padding), so the game can keep it
-    // at two bytes a pixel.
-    bool opaque = std::all_of(members.begin(), members.end(), [&](size_t i) { return images[i].isOpaque(); });
+    if (!packFrames(items, w, h)) throw std::runtime_error("sheet " + sheet + " does not fit on 2048 x 2048");
     Image atlas;
     atlas.width = w;
     atlas.height = h;
     atlas.rgba.assign(size_t(w) * h * 4, 0);
-    if (opaque)
-        for (size_t i = 3; i < atlas.rgba.size(); i += 4) atlas.rgba[i] = 255;
     for (size_t k = 0; k < members.size(); ++k) {
-        if (opaque) atlas.blitExtruded(images[members[k]], items[k].x, items[k].y, kSheetPadding);
-        else atlas.blit(images[members[k]], items[k].x, items[k].y);
+        atlas.blit(images[members[k]], items[k].x, items[k].y);
         frames.push_back({pics[members[k]].name, items[k].x, items[k].y, items[k].width, items[k].height});
     }
     return atlas;
