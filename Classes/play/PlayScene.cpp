@@ -420,8 +420,16 @@ Vec2 PlayScene::getGoalBoardPosition() const {
     return _moveLabel ? worldPositionOf(_moveLabel) : BoxScene::getGoalBoardPosition();
 }
 
+void PlayScene::putItemBack() {
+    // A timed level can run out while an item is picked: the item goes back
+    // unused, and its tips banner with it, before the dialog opens.
+    if (_itemMode || _boosterTipsShown)
+        hideBoosterTips();
+}
+
 void PlayScene::showLevelComplete() {
     _ending = "complete";
+    putItemBack();
     log("PlayScene: level %d complete with %d points", _curLevel, int(DataManager::getInstance()->getCurLevelScore()));
     if (LevelCompleteLayer* dialog = LevelCompleteLayer::create())
         addChild(dialog, kDialogDepth, LevelCompleteLayer::kTag);
@@ -429,6 +437,7 @@ void PlayScene::showLevelComplete() {
 
 void PlayScene::showOutOfMoves() {
     _ending = "outOfMoves";
+    putItemBack();
     showCoins();
     log("PlayScene: level %d is out of %s", _curLevel, isTimedMode() ? "time" : "moves");
     if (LevelProgressLayer* offer = LevelProgressLayer::create())
@@ -437,6 +446,7 @@ void PlayScene::showOutOfMoves() {
 
 void PlayScene::showLevelFailed(FailType reason) {
     _ending = "failed";
+    putItemBack();
     log("PlayScene: level %d failed (reason %d)", _curLevel, int(reason));
     if (LevelFailedLayer* dialog = LevelFailedLayer::create(reason))
         addChild(dialog, kDialogDepth, LevelFailedLayer::kTag);

@@ -298,6 +298,8 @@ public:
     void exitItemUsedMode();
     void showBoosterTips(ToolType tool);
     void hideBoosterTips();
+    // The level has ended: a picked item goes back unused.
+    void putItemBack();
     // The aimed pieces stop shining and nothing is aimed any more.
     void stopShineEffect();
     // Plays the item's effect on the aimed cells and queues their clearing;
