@@ -120,6 +120,11 @@ void Person::setSpeed(float speed) {
 
 void Person::turnAround() { setScaleX(-getScaleX()); }
 
+void Person::comeToFront() {
+    if (Node* parent = getParent())
+        parent->reorderChild(this, getLocalZOrder());
+}
+
 Bone* Person::bone(const char* name) const { return _armature ? _armature->getBone(name) : nullptr; }
 
 ShopScene* Person::shop() const { return ShopScene::of(this); }

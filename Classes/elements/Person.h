@@ -60,6 +60,9 @@ public:
     void setSpeed(float speed);
     // Faces the other way (its horizontal scale changes sign).
     void turnAround();
+    // Drawn over the others at its depth: one walking out of the queue
+    // passes in front of those still waiting, not behind them.
+    void comeToFront();
 
     // --- skins and faces -------------------------------------------------------
     // Every bone shows the skin's picture; with `withPhoto` the saved photo

@@ -48,6 +48,12 @@ TEST_F(PlayTest, TheCustomersOfALevelWalkUpAreServedInTurnAndLeaveWithTheirBags)
     play->checkOrderComplete();
     EXPECT_EQ(DataManager::getInstance()->getCurOrder(), 2);
     EXPECT_TRUE(queued(shop, ActionTakeAndMove));
+    // Walking out with its bag it turns and passes in front of the next one.
+    const float facing = first->getScaleX();
+    ASSERT_TRUE(host->advanceUntil([&] { return first->getScaleX() * facing < 0; }, 20));
+    const auto& drawn = play->getChildren();
+    EXPECT_GT(std::find(drawn.begin(), drawn.end(), first), std::find(drawn.begin(), drawn.end(), second))
+        << "the leaving customer is drawn over the waiting one";
     ASSERT_TRUE(host->advanceUntil([&] { return first->getParent() == nullptr; }, 20)) << "the first customer left";
     // It took its bag; the one the cook put out for the next order stays.
     EXPECT_EQ(bagsOnCounter(), 1);
