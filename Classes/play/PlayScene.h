@@ -136,6 +136,9 @@ public:
     static engine::Sprite* getTargetSprite(engine::Node* parent, int kind, int type);
     void initTargetTips();
     void setGuideAction();
+    // Where the pieces a special level's message introduces stand on the
+    // scene; empty when the board has none.
+    engine::Rect newPieceArea() const;
     void checkIsAnyMatched(float dt);
 
     // --- buttons -----------------------------------------------------------------

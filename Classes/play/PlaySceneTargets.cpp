@@ -9,6 +9,8 @@
 #include "board/Box.h"
 #include "board/BoxEvent.h"
 #include "board/LevelFile.h"
+#include "board/MyTile.h"
+#include "elements/Obstruct.h"
 #include "meta/DataManager.h"
 #include "platform/ActionEase.h"
 #include "platform/ActionInstant.h"
@@ -269,12 +271,30 @@ void PlayScene::initTargetTips() {
 
 void PlayScene::setGuideAction() {
     if (GuideBoard::hasGuide(_curLevel)) {
-        if (GuideBoard* guide = GuideBoard::create(_curLevel, [this] { checkIsAnyMatched(0); })) {
+        if (GuideBoard* guide = GuideBoard::create(_curLevel, [this] { checkIsAnyMatched(0); }, newPieceArea())) {
             addChild(guide, kDialogDepth);
             return;
         }
     }
     runAfter(0.1f, [this] { checkIsAnyMatched(0); });
+}
+
+Rect PlayScene::newPieceArea() const {
+    Rect area;
+    bool any = false;
+    for (const RefPtr<MyTile>& tile : _box->getContent()) {
+        Obstruct* piece = tile->getObstruct();
+        if (!piece || !piece->getParent() || !GuideBoard::introduces(_curLevel, tile->getObstructType()))
+            continue;
+        // The piece's picture may reach over its neighbours (the pie, the chest).
+        const Rect box = piece->getBoundingBox();
+        const Vec2 low = convertToNodeSpace(piece->getParent()->convertToWorldSpace(box.origin));
+        const Vec2 high = convertToNodeSpace(piece->getParent()->convertToWorldSpace(Vec2(box.getMaxX(), box.getMaxY())));
+        const Rect onScreen(std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x), std::abs(high.y - low.y));
+        area = any ? area.unionWithRect(onScreen) : onScreen;
+        any = true;
+    }
+    return area;
 }
 
 void PlayScene::checkIsAnyMatched(float) {
