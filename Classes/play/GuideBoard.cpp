@@ -1,8 +1,10 @@
 #include "play/GuideBoard.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "elements/VisibleArea.h"
 #include "platform/Label.h"
 #include "platform/VisibleScreen.h"
 
@@ -43,6 +45,7 @@ bool GuideBoard::init(int level, std::function<void()> callback, const Rect& kee
         return false;
     _level = level;
     _callback = std::move(callback);
+    _keepClear = keepClear;
     setTouchMode(TouchMode::OneByOne);
     setTouchPriority(-128);
     // The closing touch goes on to the play scene.
@@ -96,6 +99,18 @@ void GuideBoard::layOut() {
     _picture->setScale(scale);
     _picture->setPosition(left + (leadWidth + kPictureGap + pictureSize.width / 2) * scale,
                           firstLineFoot + pictureSize.height * scale / 2);
+}
+
+void GuideBoard::onEnter() {
+    LayerColor::onEnter();
+    Rect keepClear;
+    if (_keepClear.size.width > 0 && _keepClear.size.height > 0) {
+        const Vec2 low = convertToNodeSpace(_keepClear.origin);
+        const Vec2 high = convertToNodeSpace(Vec2(_keepClear.getMaxX(), _keepClear.getMaxY()));
+        keepClear = Rect(std::min(low.x, high.x), std::min(low.y, high.y), std::fabs(high.x - low.x), std::fabs(high.y - low.y));
+    }
+    const VisibleScreen screen = VisibleArea::in(this);
+    _panel->setPosition(panelCentre(Rect(screen.origin, screen.size), _panel->getContentSize().height, keepClear));
 }
 
 bool GuideBoard::ccTouchBegan(Touch*, Event*) {

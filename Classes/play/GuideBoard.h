@@ -34,6 +34,9 @@ public:
     static constexpr float kPictureGap = 12;
 
     bool ccTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    // Where it is shown is known from here on (the scene may show it
+    // smaller): the panel keeps off the pieces as they stand on screen.
+    void onEnter() override;
     void onClose();
 
     int getLevel() const { return _level; }
@@ -50,6 +53,7 @@ private:
     engine::Sprite* _picture = nullptr;  // child of the panel
     engine::Label* _text = nullptr;      // child of the panel
     bool _closed = false;
+    engine::Rect _keepClear;  // on screen
 
     void layOut();
 };

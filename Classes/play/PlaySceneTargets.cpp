@@ -117,7 +117,7 @@ void PlayScene::initLevelTargets() {
 }
 
 void PlayScene::placeGoalTarget(Sprite* picture, int k, int count) {
-    const VisibleScreen screen = VisibleScreen::current();
+    const VisibleScreen screen = goalScreen();
     const float height = _goalBoard->getContentSize().height * 0.52f;
     const float left = screen.origin.x + screen.size.width / 2 + 69;
     const float right = screen.origin.x + screen.size.width;
@@ -195,8 +195,10 @@ void PlayScene::updateCollectionSum(Ref* payload) {
         _box->setIsTargetComplete(true);
 }
 
-void PlayScene::flyToTarget(Sprite* picture, const Vec2& from, const Vec2& to, int middle, int kind, int type,
-                            int order) {
+void PlayScene::flyToTarget(Sprite* picture, const Vec2& fromOnScreen, const Vec2& toOnScreen, int middle, int kind,
+                            int type, int order) {
+    const Vec2 from = convertToNodeSpace(fromOnScreen);
+    const Vec2 to = convertToNodeSpace(toOnScreen);
     Sprite* flight = Sprite::createWithSpriteFrame(picture->getSpriteFrame());
     flight->setPosition(from);
     addChild(flight, kFlightDepth);
@@ -288,8 +290,8 @@ Rect PlayScene::newPieceArea() const {
             continue;
         // The piece's picture may reach over its neighbours (the pie, the chest).
         const Rect box = piece->getBoundingBox();
-        const Vec2 low = convertToNodeSpace(piece->getParent()->convertToWorldSpace(box.origin));
-        const Vec2 high = convertToNodeSpace(piece->getParent()->convertToWorldSpace(Vec2(box.getMaxX(), box.getMaxY())));
+        const Vec2 low = piece->getParent()->convertToWorldSpace(box.origin);
+        const Vec2 high = piece->getParent()->convertToWorldSpace(Vec2(box.getMaxX(), box.getMaxY()));
         const Rect onScreen(std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x), std::abs(high.y - low.y));
         area = any ? area.unionWithRect(onScreen) : onScreen;
         any = true;

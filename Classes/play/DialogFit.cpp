@@ -1,0 +1,57 @@
+#include "play/DialogFit.h"
+
+#include <algorithm>
+
+#include "elements/VisibleArea.h"
+#include "platform/Director.h"
+
+using namespace engine;
+
+float DialogFit::scaleFor(const Size& visible) {
+    if (!(visible.width > 0) || !(visible.height > 0))
+        return 1;
+    return std::min({1.0f, visible.width / kPanelRoom[0], visible.height / kPanelRoom[1]});
+}
+
+void DialogFit::fit(LayerColor* dialog, float sceneScale) {
+    if (!dialog || !(sceneScale > 0))
+        return;
+    dialog->setScale(scaleFor(VisibleScreen::current().size) / sceneScale);
+    dialog->setPosition(Vec2::ZERO);
+    // Whatever its size and anchor, the dialog's middle is the screen's.
+    const Vec2 middle(Director::kDesignWidth / 2, Director::kDesignHeight / 2);
+    dialog->setPosition((middle - dialog->convertToWorldSpace(middle)) / sceneScale);
+
+    for (int i = 0; i < 4; ++i)
+        dialog->removeChildByTag(kBandTag + i);
+    const VisibleScreen screen = VisibleArea::in(dialog);
+    const Rect visible(screen.origin, screen.size);
+    const Rect own(Vec2::ZERO, dialog->getContentSize());
+    const Rect bands[4] = {
+        Rect(visible.getMinX(), visible.getMinY(), visible.size.width, own.getMinY() - visible.getMinY()),
+        Rect(visible.getMinX(), own.getMaxY(), visible.size.width, visible.getMaxY() - own.getMaxY()),
+        Rect(visible.getMinX(), own.getMinY(), own.getMinX() - visible.getMinX(), own.size.height),
+        Rect(own.getMaxX(), own.getMinY(), visible.getMaxX() - own.getMaxX(), own.size.height),
+    };
+    for (int i = 0; i < 4; ++i) {
+        if (bands[i].size.width <= 0 || bands[i].size.height <= 0)
+            continue;
+        const Color3B colour = dialog->getColor();
+        LayerColor* band = LayerColor::create(Color4B(colour.r, colour.g, colour.b, dialog->getOpacity()));
+        band->setPosition(bands[i].origin);
+        band->setContentSize(bands[i].size);
+        dialog->addChild(band, -1, kBandTag + i);
+    }
+}
+
+void DialogFit::followColour(LayerColor* dialog) {
+    for (int i = 0; i < 4; ++i) {
+        auto* band = dynamic_cast<LayerColor*>(dialog->getChildByTag(kBandTag + i));
+        if (!band)
+            continue;
+        if (band->getOpacity() != dialog->getOpacity())
+            band->setOpacity(dialog->getOpacity());
+        if (!(band->getColor() == dialog->getColor()))
+            band->setColor(dialog->getColor());
+    }
+}
