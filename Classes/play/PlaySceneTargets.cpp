@@ -31,6 +31,10 @@ constexpr int kTargetLabelDepth = 15;
 constexpr int kFlightDepth = 13;
 constexpr float kGoalTargetScale = 0.95f;
 constexpr float kFoodScale = 0.8f;
+// A goal board's count is never wider than this share of its picture, so
+// that a long count (a hundred treats and more) stays clear of the next
+// target, which stands 1.2 pictures along.
+constexpr float kCountWidthShare = 1.15f;
 constexpr float kFoodHeightInBubble = 0.66f;
 
 // Writes on a target picture how much of (kind, type) `order` still needs;
@@ -131,7 +135,11 @@ void PlayScene::addTargetNumber(Sprite* picture, int kind, int type, int num, bo
     const float scale = Director::getInstance()->getContentScaleFactor();
     LabelAtlas* number = LabelAtlas::create(std::to_string(num), "collect_number.png", unsigned(32 / scale),
                                             unsigned(38 / scale), '0');
-    const float labelScale = 1.1f * (customer ? 1.25f : 1);
+    float labelScale = 1.1f * (customer ? 1.25f : 1);
+    const float fullWidth = number->getContentSize().width * labelScale;
+    const float roomWidth = kCountWidthShare * picture->getContentSize().width;
+    if (!customer && fullWidth > roomWidth && fullWidth > 0)
+        labelScale *= roomWidth / fullWidth;
     number->setScale(labelScale);
     number->setAnchorPoint(Vec2(0.5f, 0));
     number->setTag(kTargetNumberTag);

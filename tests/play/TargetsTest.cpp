@@ -38,6 +38,26 @@ ValueVector targetList(std::initializer_list<std::array<int, 4>> rows) {
 }
 } // namespace
 
+TEST_F(PlayTest, LongGoalCountsStayClearOfTheNextTarget) {
+    ASSERT_NE(open(makeLevel(6, 6, {{"levelTarget", R"([{"kind":1,"type":0,"num":320,"order":0},
+                                                        {"kind":1,"type":1,"num":250,"order":0},
+                                                        {"kind":1,"type":2,"num":7,"order":0}])"}})),
+              nullptr);
+    std::vector<Rect> counts;
+    for (int type = 0; type < 3; ++type) {
+        Sprite* picture = PlayScene::getTargetSprite(play->getGoalBg(), KindTreat, type);
+        ASSERT_NE(picture, nullptr);
+        Node* label = picture->getChildByTag(PlayScene::kTargetNumberTag);
+        ASSERT_NE(label, nullptr);
+        const Rect box = label->getBoundingBox();
+        counts.push_back(Rect(picture->convertToWorldSpace(box.origin), box.size * picture->getScale()));
+    }
+    EXPECT_EQ(numberOf(PlayScene::getTargetSprite(play->getGoalBg(), KindTreat, 0)), "320");
+    for (size_t i = 0; i < counts.size(); ++i)
+        for (size_t j = i + 1; j < counts.size(); ++j)
+            EXPECT_FALSE(counts[i].intersectsRect(counts[j])) << "counts " << i << " and " << j;
+}
+
 TEST_F(PlayTest, GoalTargetsSitSymmetricallyAroundTheirCentre) {
     // One to five treat targets: the pictures are evenly spaced and centred
     // on the same point whatever their number.
