@@ -41,7 +41,10 @@ using namespace engine;
 namespace {
 constexpr float kPauseScale = 0.75f;
 constexpr float kPausePressedScale = 0.8f;
-constexpr int kShadowDepth = 10;
+// The board's mask copies the background over whatever stands outside the
+// board while pieces fall in: under the shop's characters (10) and the
+// board's exit arrows (9), which stay in view.
+constexpr int kShadowDepth = 8;
 constexpr int kCounterDepth = 11;
 constexpr int kGoalBoardDepth = 13;
 // The goal board's targets and score bar stand at this depth on it.

@@ -114,3 +114,18 @@ TEST_F(PlayTest, TheShopStaysClearOfBoardsOfEveryHeight) {
         EXPECT_GT(play->shopCounterTop(), play->getShopFloor()) << "the customers stand at the counter";
     }
 }
+
+TEST_F(PlayTest, TheShopStaysInViewWhileTheBoardsMaskIsUp) {
+    ASSERT_NE(open(makeLevel(6, 6, {{"levelTarget", kTwoOrders}})), nullptr);
+    ASSERT_TRUE(startPlay());
+    // A move raises the mask over everything around the board that falls in.
+    play->setShadowVisible(true);
+    ASSERT_TRUE(play->getShadowMask()->isVisible());
+    const auto& drawn = play->getChildren();
+    const auto mask = std::find(drawn.begin(), drawn.end(), play->getShadowMask());
+    std::vector<Node*> shop{play->getActionsManager()->getChef()};
+    for (const auto& customer : play->getCustomers())
+        shop.push_back(customer.get());
+    for (Node* person : shop)
+        EXPECT_GT(std::find(drawn.begin(), drawn.end(), person), mask) << "drawn over the mask";
+}
