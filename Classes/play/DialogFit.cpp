@@ -23,7 +23,8 @@ void DialogFit::fit(LayerColor* dialog, float sceneScale) {
     dialog->setPosition((middle - dialog->convertToWorldSpace(middle)) / sceneScale);
 
     for (int i = 0; i < 4; ++i)
-        dialog->removeChildByTag(kBandTag + i);
+        if (Node* band = dialog->getChildByTag(kBandTag + i))
+            band->removeFromParent();
     const VisibleScreen screen = VisibleArea::in(dialog);
     const Rect visible(screen.origin, screen.size);
     const Rect own(Vec2::ZERO, dialog->getContentSize());

@@ -212,7 +212,9 @@ void PlayScene::showBoosterTips(ToolType tool) {
         cancel->setPosition(Vec2::ZERO);
         addChild(cancel, kTipsDepth);
     }
-    bar->removeChildByTag(kTipPictureTag);
+    // The banner is built without a tip the first time.
+    if (Node* old = bar->getChildByTag(kTipPictureTag))
+        old->removeFromParent();
     Sprite* tip = Sprite::createWithSpriteFrameName(toolInfo(tool).tipPicture);
     tip->setTag(kTipPictureTag);
     tip->setPosition(screen.size.width * 0.45f, bar->getContentSize().height * 0.45f);
