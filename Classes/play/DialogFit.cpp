@@ -1,9 +1,10 @@
 #include "play/DialogFit.h"
 
 #include <algorithm>
+#include <cmath>
 
-#include "elements/VisibleArea.h"
 #include "platform/Director.h"
+#include "platform/VisibleScreen.h"
 
 using namespace engine;
 
@@ -13,20 +14,25 @@ float DialogFit::scaleFor(const Size& visible) {
     return std::min({1.0f, visible.width / kPanelRoom[0], visible.height / kPanelRoom[1]});
 }
 
-void DialogFit::fit(LayerColor* dialog, float sceneScale) {
+void DialogFit::fit(LayerColor* dialog, const Node* scene) {
+    const float sceneScale = scene ? scene->getScaleX() : 0;
     if (!dialog || !(sceneScale > 0))
         return;
-    dialog->setScale(scaleFor(VisibleScreen::current().size) / sceneScale);
+    const VisibleScreen screen = VisibleScreen::current();
+    dialog->setScale(scaleFor(screen.size) / sceneScale);
     dialog->setPosition(Vec2::ZERO);
+    auto toScreen = [&] { return scene->getNodeToWorldTransform() * dialog->getNodeToParentTransform(); };
     // Whatever its size and anchor, the dialog's middle is the screen's.
     const Vec2 middle(Director::kDesignWidth / 2, Director::kDesignHeight / 2);
-    dialog->setPosition((middle - dialog->convertToWorldSpace(middle)) / sceneScale);
+    dialog->setPosition((middle - toScreen().apply(middle)) / sceneScale);
 
     for (int i = 0; i < 4; ++i)
         if (Node* band = dialog->getChildByTag(kBandTag + i))
             band->removeFromParent();
-    const VisibleScreen screen = VisibleArea::in(dialog);
-    const Rect visible(screen.origin, screen.size);
+    const AffineTransform fromScreen = toScreen().inverted();
+    const Vec2 low = fromScreen.apply(screen.origin);
+    const Vec2 high = fromScreen.apply(screen.origin + Vec2(screen.size.width, screen.size.height));
+    const Rect visible(std::min(low.x, high.x), std::min(low.y, high.y), std::fabs(high.x - low.x), std::fabs(high.y - low.y));
     const Rect own(Vec2::ZERO, dialog->getContentSize());
     const Rect bands[4] = {
         Rect(visible.getMinX(), visible.getMinY(), visible.size.width, own.getMinY() - visible.getMinY()),

@@ -15,9 +15,9 @@ public:
 
     // The scale a dialog is shown at on a screen of this visible size.
     static float scaleFor(const engine::Size& visible);
-    // Places `dialog`, a child of a scene drawn at `sceneScale`, and gives it
-    // its bands.
-    static void fit(engine::LayerColor* dialog, float sceneScale);
+    // Places `dialog`, a child of `scene` (or about to become one, so that
+    // it is in place before it enters), and gives it its bands.
+    static void fit(engine::LayerColor* dialog, const engine::Node* scene);
     // The bands follow the dialog's colour and opacity as it fades.
     static void followColour(engine::LayerColor* dialog);
 };

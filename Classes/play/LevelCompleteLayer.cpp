@@ -3,6 +3,7 @@
 #include <string>
 
 #include "elements/Person.h"
+#include "elements/VisibleArea.h"
 #include "meta/AdUtils.h"
 #include "meta/DataManager.h"
 #include "meta/DialogMotion.h"
@@ -211,7 +212,8 @@ void LevelCompleteLayer::onEnter() {
 }
 
 void LevelCompleteLayer::addPersonEffect() {
-    const VisibleScreen screen = VisibleScreen::current();
+    // The screen as this dialog sees it: the play scene may show it smaller.
+    const VisibleScreen screen = VisibleArea::in(this);
     // Where the panel's top edge stands once it has slid in.
     const float panelTop = centre().y + getLayerBG()->getContentSize().height / 2;
     const float feet = panelTop - kFeetInFrame;

@@ -179,28 +179,30 @@ void PlayScene::applyFit(const Size& visible, float minHeight) {
     setPosition(Vec2::ZERO);
     setScale(_fitScale);
     for (Node* child : getChildren())
-        fitDialog(child);
+        fitDialog(child, child->getLocalZOrder());
 }
 
-void PlayScene::fitDialog(Node* child) const {
-    if (child && child->getLocalZOrder() >= kDialogDepth)
+void PlayScene::fitDialog(Node* child, int zOrder) const {
+    if (child && zOrder >= kDialogDepth)
         if (auto* dialog = dynamic_cast<LayerColor*>(child))
-            DialogFit::fit(dialog, _fitScale);
+            DialogFit::fit(dialog, this);
 }
 
+// A dialog is fitted before it enters, where it lays itself out.
 void PlayScene::addChild(Node* child) {
+    if (child)
+        fitDialog(child, child->getLocalZOrder());
     Layer::addChild(child);
-    fitDialog(child);
 }
 
 void PlayScene::addChild(Node* child, int zOrder) {
+    fitDialog(child, zOrder);
     Layer::addChild(child, zOrder);
-    fitDialog(child);
 }
 
 void PlayScene::addChild(Node* child, int zOrder, int tag) {
+    fitDialog(child, zOrder);
     Layer::addChild(child, zOrder, tag);
-    fitDialog(child);
 }
 
 void PlayScene::coverScreen() {

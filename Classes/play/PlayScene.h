@@ -204,7 +204,7 @@ private:
     // Scale and place for a new visible size, dialogs included; with
     // `minHeight`, the scene's own space keeps at least that height.
     void applyFit(const engine::Size& visible, float minHeight = 0);
-    void fitDialog(engine::Node* child) const;
+    void fitDialog(engine::Node* child, int zOrder) const;
     // The background pictures and the dimming cover the whole visible area.
     void coverScreen();
     // The visible span the goal board's contents keep to: the screen's,
