@@ -8,6 +8,8 @@
 #include "platform/Director.h"
 #include "platform/Menu.h"
 #include "platform/MenuItemSprite.h"
+#include "board/BoxAnalyzePart.h"
+#include "board/BoxEndPart.h"
 #include "play/DialogFit.h"
 #include "play/LevelProgressLayer.h"
 #include "platform/LayerColor.h"
@@ -296,6 +298,21 @@ TEST_F(PlayTest, OnANarrowScreenTheFittedSceneStillSwapsAndItsDialogsFitAndDimIt
     host->touchEnded(to.x, to.y);
     EXPECT_TRUE(play->getIsSwapping() || play->isBoardBusy()) << "the swap started";
     ASSERT_TRUE(settle());
+
+    // Effects placed by the screen's edges keep to them on the smaller scene:
+    // the bonus stars leave from the same place on the screen as on any
+    // other, the shuffle banner comes down from above the screen.
+    const Rect shown(Director::getInstance()->getVisibleOrigin(), Director::getInstance()->getVisibleSize());
+    const Vec2 source = play->convertToWorldSpace(play->getBox()->getEndPart()->getBonusSource());
+    EXPECT_NEAR(source.x, shown.getMidX(), 0.5f);
+    EXPECT_NEAR(source.y, shown.getMinY() + 0.85f * shown.size.height, 0.5f);
+    play->getBox()->getAnalyzePart()->addShuffleBanner();
+    Node* banner = nullptr;
+    for (Node* child : play->getChildren())
+        if (child->getName() == "play_scene_shuffle.png")
+            banner = child;
+    ASSERT_NE(banner, nullptr);
+    EXPECT_GE(onScreen(banner).getMinY(), shown.getMaxY() - 1) << "it starts out of sight";
 
     play->showOutOfMoves();
     auto* offer = dynamic_cast<LayerColor*>(play->getChildByTag(LevelProgressLayer::kTag));
