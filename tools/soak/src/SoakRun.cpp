@@ -144,15 +144,32 @@ bool SoakRun::checkMap(MapScene& map) {
 
 LevelGoalLayer* SoakRun::openFromMap(MapScene& map) {
     const unsigned level = std::min(data()->getFarthest(), DataManager::kLastLevel);
+    LevelGoalLayer* goal = nullptr;
+    auto goalShown = [&] {
+        goal = dialog<LevelGoalLayer>(_host.runningScene(), LevelGoalLayer::kTag);
+        return goal != nullptr;
+    };
+    // Now and then the player changes their mind: the back key closes the
+    // goal dialog, the map stays and no life is spent.
+    if (_samples.size() % 5 == 2) {
+        const int lives = data()->getLifeCount();
+        tapNode(map.getLevelButton(level));
+        if (!waitFor(goalShown, _options.screenLimit, "level " + std::to_string(level) + "'s button opened no goal dialog"))
+            return nullptr;
+        _host.advance(kDialogSettle);
+        _host.keyBack();
+        if (!waitFor([&] { return !goalShown(); }, _options.screenLimit, "the goal dialog did not close on the back key"))
+            return nullptr;
+        _host.advance(kDialogSettle);
+        if (this->map() != &map || data()->getLifeCount() != lives) {
+            fail("closing the goal dialog left the map or spent a life");
+            return nullptr;
+        }
+    }
     // The map shows the open level when it comes; a player taps it there.
     tapNode(map.getLevelButton(level));
-    LevelGoalLayer* goal = nullptr;
     waitFor(
-        [&] {
-            goal = dialog<LevelGoalLayer>(_host.runningScene(), LevelGoalLayer::kTag);
-            return goal != nullptr;
-        },
-        _options.screenLimit, "level " + std::to_string(level) + "'s button opened no goal dialog");
+        goalShown, _options.screenLimit, "level " + std::to_string(level) + "'s button opened no goal dialog");
     return goal;
 }
 
@@ -278,6 +295,13 @@ bool SoakRun::playLevel(SoakPlay& played) {
             continue;
         if (_player.drag()) {
             ++played.moves;
+            // Every fourth level the phone takes the game away for a while
+            // after a few moves, as a call would.
+            if (_plays.size() % 4 == 2 && played.moves == 3) {
+                _host.enterBackground();
+                _host.advance(1);
+                _host.enterForeground();
+            }
             _player.settle(std::max(0.0, deadline - _host.elapsed()));
             draw();
         } else {
@@ -339,10 +363,13 @@ bool SoakRun::leaveResult(const SoakPlay& played, LevelGoalLayer*& next) {
     if (played.won) {
         _lossesInRow = 0;
         auto* complete = dialog<LevelCompleteLayer>(scene, LevelCompleteLayer::kTag);
-        // Every third won level goes on from the dialog, the others by the map.
+        // Every third won level goes on from the dialog, now and then one is
+        // played again (its reward is only what the replay improves), the
+        // others go by the map.
         const bool onward = _plays.size() % 3 == 1 && played.level < DataManager::kLastLevel;
-        button = onward ? complete->getNextButton() : complete->getCloseButton();
-        name = onward ? "the complete dialog's Next" : "the complete dialog's close";
+        const bool again = !onward && _plays.size() % 7 == 3;
+        button = onward ? complete->getNextButton() : again ? complete->getRetryButton() : complete->getCloseButton();
+        name = onward ? "the complete dialog's Next" : again ? "the complete dialog's Retry" : "the complete dialog's close";
     } else {
         auto* failed = dialog<LevelFailedLayer>(scene, LevelFailedLayer::kTag);
         // The first loss is tried again at once, a second by the map.
