@@ -6,6 +6,7 @@
 #include "meta/DataManager.h"
 #include "meta/MapScene.h"
 #include "platform/MenuItemSprite.h"
+#include "platform/MessageBox.h"
 #include "platform/Scene.h"
 #include "platform/render/FrameRenderer.h"
 #include "play/GuideBoard.h"
@@ -366,7 +367,7 @@ bool SoakRun::leaveResult(const SoakPlay& played, LevelGoalLayer*& next) {
         // Every third won level goes on from the dialog, now and then one is
         // played again (its reward is only what the replay improves), the
         // others go by the map.
-        const bool onward = _plays.size() % 3 == 1 && played.level < DataManager::kLastLevel;
+        const bool onward = _plays.size() % 3 == 1;
         const bool again = !onward && _plays.size() % 7 == 3;
         button = onward ? complete->getNextButton() : again ? complete->getRetryButton() : complete->getCloseButton();
         name = onward ? "the complete dialog's Next" : again ? "the complete dialog's Retry" : "the complete dialog's close";
@@ -377,7 +378,20 @@ bool SoakRun::leaveResult(const SoakPlay& played, LevelGoalLayer*& next) {
         button = retry ? failed->getRetryButton() : failed->getQuitButton();
         name = retry ? "the failed dialog's Retry" : "the failed dialog's map button";
     }
+    const bool lastWon = played.won && played.level == DataManager::kLastLevel && button != nullptr &&
+                         button == dialog<LevelCompleteLayer>(scene, LevelCompleteLayer::kTag)->getNextButton();
+    engine::MessageBox::clearShown();
     tapNode(button);
+    if (lastWon) {
+        // After the last level Next goes to the map with the message that
+        // every level is passed.
+        if (!waitFor([this] { return map() != nullptr; }, _options.screenLimit, "Next after the last level did not show the map"))
+            return false;
+        const auto shown = engine::MessageBox::shown();
+        if (shown.empty() || shown.back().first != LevelCompleteLayer::kYouWinMessage)
+            return fail("Next after the last level showed no \"" + std::string(LevelCompleteLayer::kYouWinTitle) + "\" message");
+        return true;
+    }
     return waitFor(
         [&] {
             if (map())
