@@ -327,9 +327,11 @@ _________
 """)
 
 # --- 71-75: surprise bombs among the new treats, and mixed practice -----------------------
-# Surprise bombs clear a lot at once: three colours to gather share the luck
-# of where they go off.
-L(71, SQ8, 25, c5, [T(0, 40), T(2, 40), T(4, 40)], drops=[13])
+# Surprise bombs clear a lot at once: one colour to gather in hundreds, so
+# no single blast decides the level (the line bombs it once asked for came
+# or did not with the luck of a few drops). One target keeps its long count
+# readable on the goal board.
+L(71, SQ8, 25, c5, [T(2, 60)], drops=[13])
 L(72, FULL9, 28, c5, [Ob(13), T(4, 10, 1)], drops=[13], lock="""
 .........
 .........
