@@ -61,6 +61,11 @@ TEACHING_SURE = 0.99
 # so its 70 s are some 17 moves: fewer would leave it to luck.
 LENGTH = {'moves': 40, 'seconds': 70}
 PASTRY_LENGTH = 1.5
+# Levels that bring something new whose plays vary more than most: coloured
+# ice wants its own colour beside it, surprise bombs clear in bursts. They
+# run longer, so that their plays vary less against the limit and they can
+# be won more often than their block within the moves-left cap.
+LONGER = {29: 1.4, 71: 1.4}
 GINGERBREAD, TIME_BOMB, PASTRY = 9, 12, 13
 MAX_SCALE = 16.0
 SCALING_ROUNDS = 3
@@ -126,7 +131,7 @@ def length(number):
     # the colour work is made to outlast it, so that it sets the pace.
     if any(kind == 1 and typ == PASTRY for kind, typ, _, _ in design['targets']):
         return moves * PASTRY_LENGTH
-    return moves
+    return moves * LONGER.get(number, 1.0)
 
 
 def median(values):
