@@ -506,7 +506,9 @@ L(43, SQ8, 28, c5, [T(10, 15), T(2, 8, 1)], drops=[10], pieces="""
 """)
 
 # --- 44: timed cover level ----------------------------------------------------------
-L(44, SQ8, 28, c4, [C()], mode=4, cover="""
+# The first timed cover level: two colours to gather beside the waffles set an
+# even pace, so the last waffles do not decide it alone.
+L(44, SQ8, 28, c4, [C(), T(2, 10), T(0, 10)], mode=4, cover="""
 ........
 ........
 .111111.
