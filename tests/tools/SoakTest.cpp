@@ -104,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Coins, SoakLivesTest,
 
 TEST_F(SoakTest, ATimerLeftBehindEveryLevelIsReportedAsGrowing) {
     SoakOptions options;
-    options.plays = 10;
+    options.plays = 12;
+    options.warmUp = 1;
     options.report = [this](const std::string&) {
         kept.emplace_back(engine::Node::create());
         engine::Director::getInstance()->getScheduler()->schedule(
