@@ -1,6 +1,7 @@
 #include "SoakRun.h"
 
 #include "headless/HeadlessHost.h"
+#include "headless/RecordingBridge.h"
 #include "meta/AppLifecycle.h"
 #include "meta/BuyLife.h"
 #include "meta/DataManager.h"
@@ -100,6 +101,11 @@ void SoakRun::draw() {
 
 void SoakRun::sample() {
     draw();
+    // The host writes down every call to the phone's side and every message
+    // box for tests to read; over hundreds of levels that list is the
+    // harness's memory, not the game's.
+    _host.bridge().clearCalls();
+    engine::MessageBox::clearShown();
     SoakSample taken = takeSoakSample(_host, _loops);
     taken.play = unsigned(_plays.size());
     taken.farthest = data()->getFarthest();
@@ -221,6 +227,7 @@ bool SoakRun::start(LevelGoalLayer* goal) {
     _farthestAtStart = data()->getFarthest();
     _spent = 0;
     const int lives = data()->getLifeCount();
+    const uint32_t lastLifeClock = data()->getLastCutLifeTime();
     tapNode(goal->getStartButton());
     // A new play scene has no ending and no dialog of the level before.
     if (!waitFor(
@@ -232,7 +239,11 @@ bool SoakRun::start(LevelGoalLayer* goal) {
             _options.screenLimit, "Play! did not open the level"))
         return false;
     _livesAfterStart = data()->getLifeCount();
-    if (_livesAfterStart != lives - 1)
+    // Below the limit a life may come back by the clock while the level
+    // fades in; the clock then starts its next period.
+    const bool cameBack = lives < data()->getLifeLimit() && data()->getLastCutLifeTime() != lastLifeClock &&
+                          _livesAfterStart == lives;
+    if (_livesAfterStart != lives - 1 && !cameBack)
         return fail("Play! left " + std::to_string(_livesAfterStart) + " lives of " + std::to_string(lives));
     return true;
 }
