@@ -206,7 +206,7 @@ void TargetTipLayer::moveAway(float) {
                                        EaseBackIn::create(MoveTo::create(0.4f, Vec2(win.width / 2, 1.5f * win.height))),
                                        nullptr));
     runAction(FadeTo::create(0.5f, 0));
-    runAfter(0.6f, [this] { onMoveAway(); });
+    runAfter(0.5f, [this] { onMoveAway(); });
 }
 
 void TargetTipLayer::onMoveAway() {
