@@ -488,7 +488,7 @@ void PlayScene::onEnter() {
     startShop();
     // A treat drawn once early, so its pictures are ready when play starts.
     runAfter(0.5f, [this] {
-        Candy* warm = Candy::create(CandyRed);
+        Candy* warm = Candy::create(CandyYellow);
         if (!warm)
             return;
         addChild(warm, -1);

@@ -145,17 +145,19 @@ void PlayScene::addTargetNumber(Sprite* picture, int kind, int type, int num, bo
     number->setTag(kTargetNumberTag);
     const Size size = picture->getContentSize();
     const float halfLabel = number->getContentSize().width * labelScale / 2;
+    // The count's height on the picture follows the picture's own scale.
+    const float lift = size.height * picture->getScale();
     if (customer) {
         // In a bubble the count reads under its food, never over it.
         number->setAnchorPoint(Vec2(0.5f, 1));
         number->setPosition(size.width * 0.5f, size.height * 0.08f);
     } else if (kind == KindTreat && type == CandyGingerbread) {
-        number->setPosition(size.width * 0.55f + halfLabel, size.height * 0.16f);
+        number->setPosition(size.width * 0.55f + halfLabel, lift * 0.16f);
         picture->setPosition(picture->getPosition() + Vec2(size.width * 0.1f, size.height * 0.05f));
     } else if (kind == KindObstacle && type == ObstructChocolate0) {
-        number->setPosition(size.width * 0.35f + halfLabel, size.height * 0.16f);
+        number->setPosition(size.width * 0.35f + halfLabel, lift * 0.16f);
     } else {
-        number->setPosition(size.width * 0.5f, size.height * 0.2f);
+        number->setPosition(size.width * 0.5f, lift * 0.2f);
     }
     picture->addChild(number, kTargetLabelDepth);
 

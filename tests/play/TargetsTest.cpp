@@ -201,9 +201,15 @@ TEST_F(PlayTest, TargetMessageClosesOnceByTouchOrTimer) {
         if (touch) {
             host->tap(384, 568);
             host->tap(384, 568);
+            // Play goes on as the panel and the dimming finish leaving.
+            host->advance(0.45);
+            EXPECT_EQ(closed, 0);
+            host->advance(0.1);
+            EXPECT_EQ(closed, 1);
+        } else {
+            host->advance(1.5);
+            EXPECT_EQ(closed, 0);
         }
-        host->advance(touch ? 0.7 : 1.5);
-        EXPECT_EQ(closed, touch ? 1 : 0);
         host->advance(3);
         EXPECT_EQ(closed, 1) << (touch ? "touch then timer" : "timer");
         EXPECT_EQ(tips->getParent(), nullptr);
