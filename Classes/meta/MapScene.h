@@ -133,7 +133,7 @@ private:
     void buildBackground();
     void buildLevelButtons();
     void buildTopBar();
-    // The marker's endless pulse around kMarkerScale.
+    // The marker's endless pulse around markerScale().
     void pulseMarker();
     // Where the pieces, buttons and bars stand for the current visible area.
     void placeBackground();
@@ -141,6 +141,10 @@ private:
     void placeTopBar();
     engine::Node* buildMarker();
     engine::Vec2 markerPlaceFor(engine::Node* button) const;
+    // The marker's size: kMarkerScale, smaller on a map narrowed with its window.
+    float markerScale() const;
+    // The scale a top-bar item rests at between its pops and swells.
+    float restingScale(const engine::Node* item) const;
     void numberButton(engine::MenuItemSprite* button, unsigned level, float scale);
     void placeStars(engine::Node* button, LevelState state, float base, bool award);
     void openNextLevel(unsigned farthest);
@@ -179,6 +183,9 @@ private:
     float _topBarHeight = 0;
     float _bannerHeight = 0;
     float _dailyScale = 1;  // the daily-bonus button is drawn smaller on most screens
+    // The lives and coin panels and the photo button shrink with a window
+    // narrower than the design, so the three still fit side by side.
+    float _barScale = 1;
     int _shownCoins = 0;
 
     bool _dragging = false;

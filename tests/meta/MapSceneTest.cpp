@@ -231,3 +231,47 @@ TEST_F(MapTest, ANewWindowShapeLaysTheMapOutAgain) {
     EXPECT_NEAR(button.y, middleBefore, 40) << "the level in the middle moved away";
     director->setFrameSize(frame.width, frame.height);
 }
+
+namespace {
+// Where a node and its own pictures (a panel's heart, coin and plus) stand
+// on screen.
+Rect drawnArea(Node* node) {
+    auto world = [](Node* of) {
+        Vec2 a = of->convertToWorldSpace(Vec2::ZERO), b = of->convertToWorldSpace(Vec2(of->getContentSize().width, of->getContentSize().height));
+        return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+    };
+    Rect area = world(node);
+    for (Node* child : node->getChildren()) area = area.unionWithRect(world(child));
+    return area;
+}
+} // namespace
+
+// The top bar and the sign above the last level keep inside the screen and
+// clear of each other, at the design width and in a window much narrower.
+TEST_F(MapTest, TheTopBarAndTheLastSignStayWholeOnScreen) {
+    data()->setFarthest(150);
+    data()->setCurLevel(150);
+    MapScene* map = enterMap();
+    ASSERT_NE(map, nullptr);
+    Director* director = Director::getInstance();
+    const Size frame = director->getFrameSize();
+    for (float width : {frame.width, frame.height * 500 / 1136}) {
+        SCOPED_TRACE("window " + std::to_string(int(width)) + " wide");
+        director->setFrameSize(width, frame.height);
+        host().advance(1);
+        const float left = director->getVisibleOrigin().x;
+        const float right = left + director->getVisibleSize().width;
+        const Rect life = drawnArea(map->getTopButton(MapScene::TopLife));
+        const Rect coin = drawnArea(map->getTopButton(MapScene::TopCoin));
+        const Rect photo = drawnArea(map->getPhotoButton());
+        EXPECT_GE(life.getMinX(), left);
+        EXPECT_LT(life.getMaxX(), coin.getMinX()) << "the lives panel runs into the coins";
+        EXPECT_LT(coin.getMaxX(), photo.getMinX()) << "the coins run into the photo button";
+        EXPECT_LE(photo.getMaxX(), right);
+        ASSERT_NE(map->getComingSoon(), nullptr);
+        const Rect sign = drawnArea(map->getComingSoon());
+        EXPECT_GE(sign.getMinX(), left) << "the sign's words are cut at the left edge";
+        EXPECT_LE(sign.getMaxX(), right);
+    }
+    director->setFrameSize(frame.width, frame.height);
+}
