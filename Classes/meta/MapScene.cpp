@@ -32,6 +32,8 @@ constexpr int kPhotoTipTag = 40;
 // scale two digits fit on the button's face.
 constexpr float kNumberScale = 0.55f;
 constexpr float kComingSoonScale = 1.5f;
+// The share of the cook's hat, from its foot, that covers the face on the marker.
+constexpr float kHatBandShare = 0.2f;
 constexpr int kMarkerPulseTag = 0x3a7;
 // How far each background piece rises over the one below, as a share of the
 // lower piece's height: the first one only a third, so the cupcake house at
@@ -260,6 +262,9 @@ Node* MapScene::buildMarker() {
             marker->addChild(face, 1);
             Sprite* hat = Sprite::createWithSpriteFrameName("take_photo_hat.png");
             hat->setFlippedX(true);
+            // The hat stands on the head: its band on the top of the face,
+            // leaving the eyes below it in view.
+            hat->setAnchorPoint(Vec2(0.5f, kHatBandShare));
             Size headSize = face->getContentSize() * face->getScale();
             hat->setPosition(Vec2(size.width / 2 - headSize.width / 2 + 0.455f * hat->getContentSize().width * 0.5f,
                                   size.height / 2 - headSize.height / 2 + 0.9f * headSize.height));
