@@ -1,5 +1,7 @@
 #include "MapFixture.h"
 
+#include <gmock/gmock.h>
+
 #include "headless/RecordingBridge.h"
 #include "meta/BuyLife.h"
 #include "meta/DailyBonusLayer.h"
@@ -11,6 +13,7 @@
 #include "platform/MenuItemToggle.h"
 #include "platform/RecordingAudioBackend.h"
 #include "platform/Sprite.h"
+#include "platform/WallClock.h"
 #include "support/CaseNames.h"
 
 using namespace engine;
@@ -113,6 +116,29 @@ INSTANTIATE_TEST_SUITE_P(
                       LivesCase{"RefillWithoutCoins", 99, 3, "refill", 99, 2, 5, false, ""},
                       LivesCase{"Close", 2000, 1, "close", 2000, 4, 5, true, ""}),
     case_names::ByName());
+
+// A player sent to the lives dialog sees how many lives there are and when
+// the next one comes, and the line keeps counting while the dialog is open.
+TEST_F(MapTest, LivesDialogTellsTheLivesAndTheTimeToTheNextOne) {
+    ASSERT_EQ(data()->getLifeCount(), 5);
+    for (int i = 0; i < 5; ++i) data()->takeLife(1);
+    engine::WallClock::advanceMs(60 * 1000);
+    MapScene* map = enterMap();
+    tapNode(map->getTopButton(MapScene::TopLife), kSettle);
+    auto* lives = dynamic_cast<BuyLife*>(dialog(BuyLife::kTag));
+    ASSERT_NE(lives, nullptr);
+    ASSERT_NE(lives->getStatusLabel(), nullptr);
+    EXPECT_EQ(lives->getStatusLabel()->getString(), "Lives 0/5 - next in 14:00");
+    // The line is redrawn once a second, so it may stand a second behind.
+    host().advance(30);
+    EXPECT_THAT(lives->getStatusLabel()->getString(),
+                ::testing::AnyOf("Lives 0/5 - next in 13:30", "Lives 0/5 - next in 13:31"));
+    host().advance(14 * 60);
+    EXPECT_THAT(lives->getStatusLabel()->getString(), ::testing::StartsWith("Lives 1/5 - next in 1"));
+    data()->giveLife(4);
+    host().advance(1.1);
+    EXPECT_EQ(lives->getStatusLabel()->getString(), "Lives 5/5 - full");
+}
 
 TEST_F(MapTest, DailyBonusPaysOncePerDay) {
     MapScene* map = enterMap();
