@@ -40,6 +40,7 @@ constexpr int kPersonZ = 2;
 constexpr int kBadgeZ = 2;
 constexpr int kShadowZ = 1;
 constexpr int kMarkerZ = 2;
+const char* const kDeleteMarkerFrame = "change_photo_remove.png";
 
 const Color3B kCoinYellow(255, 255, 0);
 const Color3B kTipGrey(100, 100, 100);
@@ -382,13 +383,15 @@ void ChangePhotoScene::showDeleteMarker(int slot) {
         return;
     Node* marker = person->getChildByTag(kDeleteMarkerTag);
     if (!marker) {
-        marker = Sprite::createWithSpriteFrameName("change_photo_remove.png");
-        // Just above the touch box, in the character's own space.
-        marker->setPosition(Vec2(0.5f * _personBoxWidth, 1.1f * _personBoxHeight));
+        marker = Sprite::createWithSpriteFrameName(kDeleteMarkerFrame);
+        marker->setPosition(deleteMarkerPlace());
         person->addChild(marker, kMarkerZ, kDeleteMarkerTag);
     }
     marker->setVisible(true);
 }
+
+// Just above the touch box.
+Vec2 ChangePhotoScene::deleteMarkerPlace() const { return Vec2(0.5f * _personBoxWidth, 1.1f * _personBoxHeight); }
 
 void ChangePhotoScene::hideDeleteMarker(int slot) {
     Person* person = getPerson(slot);
@@ -414,7 +417,17 @@ void ChangePhotoScene::showNormalShadow(int slot) {
     light->setAnchorPoint(Vec2(0.51f, 0.05f));
     // The cut-out lives in window space; the character stands on the background.
     light->setPosition(_background->convertToWorldSpace(person->getPosition()));
-    ShadowLayer* spotlight = ShadowLayer::create({light});
+    std::vector<Node*> cutOuts{light};
+    // The cross that deletes the photo stands above the light's top; the
+    // shade leaves it bright too, or it would look switched off.
+    if (DataManager::getInstance()->getHasPhoto(slot)) {
+        Sprite* cross = Sprite::createWithSpriteFrameName(kDeleteMarkerFrame);
+        const Vec2 origin = person->convertToWorldSpace(Vec2::ZERO);
+        cross->setScale(person->convertToWorldSpace(Vec2(1, 0)).x - origin.x);
+        cross->setPosition(person->convertToWorldSpace(deleteMarkerPlace()));
+        cutOuts.push_back(cross);
+    }
+    ShadowLayer* spotlight = ShadowLayer::create(cutOuts);
     if (spotlight)
         addChild(spotlight, kSpotlightZ, kSpotlightTag);
 }

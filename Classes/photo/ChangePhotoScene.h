@@ -91,6 +91,8 @@ private:
     void addCoinPanel();
     // Shows the slot's delete marker, made on first need, when it has a photo.
     void showDeleteMarker(int slot);
+    // Where a character's delete cross stands, in its own space.
+    engine::Vec2 deleteMarkerPlace() const;
     void hideDeleteMarker(int slot);
     void removeSpotlight();
     void slideSourceButtons(bool in);
