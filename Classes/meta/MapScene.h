@@ -50,6 +50,9 @@ public:
     bool init() override;
 
     void onEnter() override;
+    // The stars just earned and the opening of the next level, once the
+    // scene is fully on screen.
+    void onEnterTransitionDidFinish() override;
     void onExit() override;
     void update(float dt) override;
     // A new window shape: the map takes the new width and the bars keep to
@@ -188,6 +191,7 @@ private:
     float _barScale = 1;
     int _shownCoins = 0;
 
+    bool _returnShown = false;
     bool _dragging = false;
     bool _inertia = false;
     bool _bouncing = false;

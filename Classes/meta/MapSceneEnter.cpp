@@ -60,18 +60,30 @@ void MapScene::onEnter() {
     updateCoinUI();
     onAddPhotoCoins();
 
-    unsigned level = data->getCurLevel();
-    moveMapTo(scrollForLevel(level));
-    LevelState state = data->getCurLevelState();
-    updateLevelState(state, int(level));
-    unsigned farthest = data->getFarthest();
-    if (state >= LevelStatePassed && level == farthest && farthest < kLevelCount) openNextLevel(farthest);
-    // Stars are awarded once: from now on the level's state is what it is.
-    choice() = {level, data->getCurLevelState()};
+    moveMapTo(scrollForLevel(data->getCurLevel()));
     if (MenuItemSprite* button = getLevelButton(data->getFarthest())) showLightEffect(button);
     data->isSendCoins();
     addAmbientEffects();
     scheduleUpdate();
+}
+
+void MapScene::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    // The new stars and the walk to the next level wait for the fade from
+    // the level to end, or they would play out behind the black.
+    if (_returnShown) return;
+    _returnShown = true;
+    DataManager* data = DataManager::getInstance();
+    unsigned level = data->getCurLevel();
+    LevelState state = data->getCurLevelState();
+    updateLevelState(state, int(level));
+    unsigned farthest = data->getFarthest();
+    if (state >= LevelStatePassed && level == farthest && farthest < kLevelCount) {
+        openNextLevel(farthest);
+        if (MenuItemSprite* button = getLevelButton(data->getFarthest())) showLightEffect(button);
+    }
+    // Stars are awarded once: from now on the level's state is what it is.
+    choice() = {level, data->getCurLevelState()};
 }
 
 void MapScene::onExit() {

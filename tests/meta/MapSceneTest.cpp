@@ -8,6 +8,7 @@
 #include "platform/MenuItemSprite.h"
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
+#include "platform/TransitionFade.h"
 #include "support/ScopedSearchPaths.h"
 #include "support/CaseNames.h"
 
@@ -274,4 +275,35 @@ TEST_F(MapTest, TheTopBarAndTheLastSignStayWholeOnScreen) {
         EXPECT_LE(sign.getMaxX(), right);
     }
     director->setFrameSize(frame.width, frame.height);
+}
+
+// Coming back from a won level through the fade, the new stars and the walk
+// to the next level start once the map is fully on screen, not behind the black.
+TEST_F(MapTest, ReturnStarsWaitForTheFadeToEnd) {
+    data()->setFarthest(5);
+    data()->setCurLevel(5);
+    data()->setCurLevelState(LevelStateOpen);
+    ASSERT_NE(enterMap(), nullptr);
+    data()->setCurLevelState(LevelStateGood);
+    Scene* next = MapScene::createScene();
+    auto* back = dynamic_cast<MapScene*>(next->getChildren().front());
+    ASSERT_NE(back, nullptr);
+    Director::getInstance()->replaceScene(TransitionFade::create(1, next));
+    host().advance(0.7);
+    ASSERT_TRUE(back->isRunning()) << "the new map takes its place halfway through the fade";
+    // The button is built with the stars the level has; the award replaces
+    // them with big ones that shrink into place.
+    Node* built = back->getLevelButton(5)->getChildByTag(MapScene::kStarTags[0]);
+    ASSERT_NE(built, nullptr);
+    EXPECT_FLOAT_EQ(built->getScale(), 1) << "no award behind the black";
+    EXPECT_EQ(back->getMarker()->getNumberOfRunningActions(), 1u) << "only its pulse";
+    EXPECT_EQ(data()->getFarthest(), 5u);
+    host().advance(0.4);
+    Node* star = back->getLevelButton(5)->getChildByTag(MapScene::kStarTags[0]);
+    ASSERT_NE(star, nullptr);
+    EXPECT_GT(star->getScale(), 1.5f) << "it is still dropping in";
+    EXPECT_EQ(data()->getFarthest(), 6u);
+    host().advance(2);
+    EXPECT_NEAR(star->getScale(), 1, 1e-4);
+    EXPECT_EQ(starsOn(back->getLevelButton(5)), 2);
 }
