@@ -6,6 +6,7 @@
 #include "meta/BuyLife.h"
 #include "meta/DailyBonusLayer.h"
 #include "meta/FreeCoinsLayer.h"
+#include "meta/GotBonusLayer.h"
 #include "meta/NativeEntryPoints.h"
 #include "meta/SettingLayer.h"
 #include "platform/Label.h"
@@ -21,6 +22,15 @@ using namespace engine;
 namespace {
 // Time for a dialog's panel to finish growing or shrinking.
 constexpr double kSettle = 0.6;
+
+// The daily bonus's celebration on the running scene, if any.
+GotBonusLayer* celebration() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if (auto* found = dynamic_cast<GotBonusLayer*>(child)) return found;
+    return nullptr;
+}
 
 bool musicPlaying(HeadlessHost& host, const std::string& file) {
     const auto& events = host.audio().events();
@@ -140,6 +150,25 @@ TEST_F(MapTest, LivesDialogTellsTheLivesAndTheTimeToTheNextOne) {
     EXPECT_EQ(lives->getStatusLabel()->getString(), "Lives 5/5 - full");
 }
 
+// The second tap of a double tap on Claim lands on the celebration while it
+// grows in: it stays; a tap once it is shown takes it away.
+TEST_F(MapTest, TheBonusCelebrationOutlastsADoubleTap) {
+    MapScene* map = enterMap();
+    tapNode(map->getTopButton(MapScene::TopDailyBonus), kSettle);
+    auto* bonus = dynamic_cast<DailyBonusLayer*>(dialog(DailyBonusLayer::kTag));
+    ASSERT_NE(bonus, nullptr);
+    const Vec2 claim = bonus->getClaimButton()->convertToWorldSpaceAR(Vec2::ZERO);
+    host().tap(claim);
+    host().advance(0.1);
+    ASSERT_NE(celebration(), nullptr);
+    host().tap(claim);
+    host().advance(0.5);
+    ASSERT_NE(celebration(), nullptr) << "the double tap's second touch took it away at once";
+    host().tap(claim);
+    host().advance(GotBonusLayer::kFadeTime + 0.1);
+    EXPECT_EQ(celebration(), nullptr);
+}
+
 TEST_F(MapTest, DailyBonusPaysOncePerDay) {
     MapScene* map = enterMap();
     unsigned before = data()->getCurCoins();
@@ -155,6 +184,7 @@ TEST_F(MapTest, DailyBonusPaysOncePerDay) {
     host().advance(kSettle);
     EXPECT_EQ(dialog(DailyBonusLayer::kTag), nullptr);
     host().advance(6);  // the celebration fades by itself
+    EXPECT_EQ(celebration(), nullptr);
 
     tapNode(map->getTopButton(MapScene::TopDailyBonus), kSettle);
     bonus = dynamic_cast<DailyBonusLayer*>(dialog(DailyBonusLayer::kTag));
