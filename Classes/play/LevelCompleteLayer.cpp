@@ -65,12 +65,9 @@ void LevelCompleteLayer::record() {
 }
 
 void LevelCompleteLayer::initInner() {
-    const Size panel = _layerBG->getContentSize();
     LevelHeading::add(_layerBG, _level);
 
-    Sprite* inner = Sprite::createWithSpriteFrameName("level_complete_bg2.png");
-    inner->setPosition(Vec2(panel.width * 0.5f, panel.height * 0.395f));
-    _layerBG->addChild(inner, 1, kInnerTag);
+    Sprite* inner = addPanelPicture("level_complete_bg2.png", 0.5f, 0.395f, 1, kInnerTag);
     const Size box = inner->getContentSize();
     const float csf = Director::getInstance()->getContentScaleFactor();
     auto row = [&](const char* word, float y) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "board/BoxScene.h"
+#include "board/LevelFile.h"
 #include "elements/MyActionsManager.h"
 #include "elements/Person.h"
 #include "elements/ShopCounter.h"
@@ -111,7 +112,7 @@ public:
     void setTimeLimit(int seconds) { _timeLimit = seconds; }
     bool getIsFirstClick() const { return _isFirstClick; }
     void setIsFirstClick(bool v) { _isFirstClick = v; }
-    bool isTimedMode() const { return _gameMode == 2 || _gameMode == 4; }
+    bool isTimedMode() const { return LevelFile::isTimedMode(_gameMode); }
     void updateMoveStep();
     // One tick of the timed modes' clock.
     void updateTime(float dt);

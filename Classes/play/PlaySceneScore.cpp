@@ -1,7 +1,6 @@
 // The score bar with its stars, the points rising from cleared cells, the
 // praise after a move, and the coin panel.
 #include <algorithm>
-#include <cstdlib>
 
 #include "board/Box.h"
 #include "board/BoxEvent.h"
@@ -30,8 +29,6 @@ constexpr int kStarBurstDepth = 14;
 constexpr int kPointsDepth = 13;
 constexpr int kPraiseDepth = 24;
 constexpr int kCoinTickTag = 7;
-
-float payloadFloat(const BoxEvent* event, const char* key) { return float(std::atof(event->getString(key).c_str())); }
 } // namespace
 
 void PlayScene::initLevelProgress() {
@@ -79,8 +76,8 @@ void PlayScene::updateScore(Ref* payload) {
     const auto* event = dynamic_cast<const BoxEvent*>(payload);
     if (!event)
         return;
-    const Vec2 at(payloadFloat(event, "collectionPositionX"), payloadFloat(event, "collectionPositionY"));
-    const int score = std::atoi(event->getString("score").c_str());
+    const Vec2 at(event->getFloat("collectionPositionX"), event->getFloat("collectionPositionY"));
+    const int score = event->getInt("score");
 
     const float scale = Director::getInstance()->getContentScaleFactor();
     auto* points = LabelAtlas::create(std::to_string(score), "collect_number.png", unsigned(32 / scale), unsigned(38 / scale), '0');

@@ -3,7 +3,6 @@
 // play.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "board/BoardTypes.h"
 #include "board/Box.h"
@@ -31,9 +30,6 @@ constexpr int kFlightDepth = 13;
 constexpr float kGoalTargetScale = 0.95f;
 constexpr float kFoodScale = 0.8f;
 constexpr float kFoodHeightInBubble = 0.66f;
-
-float payloadFloat(const BoxEvent* event, const char* key) { return float(std::atof(event->getString(key).c_str())); }
-int payloadInt(const BoxEvent* event, const char* key) { return std::atoi(event->getString(key).c_str()); }
 
 // Writes on a target picture how much of (kind, type) `order` still needs;
 // true once all of it has been gathered.
@@ -166,9 +162,9 @@ void PlayScene::updateCollectionSum(Ref* payload) {
         return;
     DataManager* data = DataManager::getInstance();
     const int curOrder = data->getCurOrder();
-    const int kind = payloadInt(event, "collectionKind");
-    const int type = payloadInt(event, "collectionType");
-    const Vec2 from(payloadFloat(event, "collectionPositionX"), payloadFloat(event, "collectionPositionY"));
+    const int kind = event->getInt("collectionKind");
+    const int type = event->getInt("collectionType");
+    const Vec2 from(event->getFloat("collectionPositionX"), event->getFloat("collectionPositionY"));
 
     int middle = 1;
     Sprite* picture = getTargetSprite(_goalBoard, kind, type);
