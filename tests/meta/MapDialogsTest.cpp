@@ -219,6 +219,11 @@ TEST_F(MapTest, AVideoWatchedWhileTheDialogIsClosedCanStillBeClaimed) {
     tapNode(free->getClaimButton(), 0);
     EXPECT_EQ(data()->getCurCoins(), before + unsigned(data()->getVideoCoins()));
     EXPECT_TRUE(free->getGoButton()->isVisible());
+    EXPECT_EQ(host().bridge().callCount("showRewardedVideo"), 0u)
+        << "the second tap of the double tap landed on Go and started a video";
+    host().advance(FreeCoinsLayer::kGoPauseAfterClaim + 0.1);
+    tapNode(free->getGoButton(), 0);
+    EXPECT_EQ(host().bridge().callCount("showRewardedVideo"), 1u) << "Go works again a moment later";
 }
 
 TEST_F(MapTest, WaitingForAVideoGivesUpAfterFiveSecondsAndCleansUp) {
