@@ -32,7 +32,7 @@ constexpr int kCoinTickTag = 7;
 } // namespace
 
 void PlayScene::initLevelProgress() {
-    const VisibleScreen screen = VisibleScreen::current();
+    const VisibleScreen screen = goalScreen();
     const Size board = _goalBoard->getContentSize();
     _progressBg = Sprite::createWithSpriteFrameName("progress_bg.png");
     _progressBg->setAnchorPoint(Vec2(0, 0));
@@ -76,7 +76,8 @@ void PlayScene::updateScore(Ref* payload) {
     const auto* event = dynamic_cast<const BoxEvent*>(payload);
     if (!event)
         return;
-    const Vec2 at(event->getFloat("collectionPositionX"), event->getFloat("collectionPositionY"));
+    // The board reports where on screen the points were made.
+    const Vec2 at = convertToNodeSpace(Vec2(event->getFloat("collectionPositionX"), event->getFloat("collectionPositionY")));
     const int score = event->getInt("score");
 
     const float scale = Director::getInstance()->getContentScaleFactor();
@@ -115,7 +116,7 @@ void PlayScene::updateProgressBar() {
 
 void PlayScene::showProgressStarEffect(int i) {
     _starEffectsShown.push_back(i);
-    const VisibleScreen screen = VisibleScreen::current();
+    const VisibleScreen screen = PlayScene::screen();
     const Vec2 start(screen.at(0.5f, 0.3f));
 
     Sprite* glow = Sprite::createWithSpriteFrameName("play_scene_star_fly.png");
@@ -133,7 +134,7 @@ void PlayScene::showProgressStarEffect(int i) {
     star->setScale(0);
     addChild(star, kStarEffectDepth);
     Sprite* onBar = _stars[size_t(i - 1)];
-    const Vec2 landing = worldPositionOf(onBar);
+    const Vec2 landing = convertToNodeSpace(worldPositionOf(onBar));
     auto land = [this, onBar, picture, landing] {
         onBar->setSpriteFrame(picture);
         onBar->setScale(1.5f);
@@ -167,7 +168,7 @@ void PlayScene::comboEffect(int combo) {
         picture = "combo_tip_3.png";
         sound = "praise_4.mp3";
     }
-    const VisibleScreen screen = VisibleScreen::current();
+    const VisibleScreen screen = PlayScene::screen();
     Sprite* praise = Sprite::createWithSpriteFrameName(picture);
     praise->setPosition(screen.at(0.5f, 0.4f));
     praise->setScale(0);
