@@ -262,3 +262,33 @@ TEST_F(MapTest, AVideoThatPlaysStopsTheWaitAndPaysOnClaim) {
     Java_com_brevimont_Plumquest_Plumquest2_completeRewardVideo(nullptr, nullptr);
     EXPECT_TRUE(free->getClaimButton()->isVisible());
 }
+
+// On a window much narrower than the game, a map dialog is shown smaller
+// about the screen's middle: its whole panel, close button included, stays
+// on screen; on a window of the game's shape it keeps its own size.
+TEST_F(MapTest, MapDialogsFitANarrowWindow) {
+    Director* director = Director::getInstance();
+    const Size frame = director->getFrameSize();
+    for (float width : {frame.width, frame.height * 500 / 1136}) {
+        SCOPED_TRACE("window " + std::to_string(int(width)) + " wide");
+        director->setFrameSize(width, frame.height);
+        MapScene* map = enterMap();
+        tapNode(map->getTopButton(MapScene::TopSetting), kSettle);
+        auto* settings = dynamic_cast<CommonLayer*>(dialog(SettingLayer::kTag));
+        ASSERT_NE(settings, nullptr);
+        Sprite* panel = settings->getLayerBG();
+        const Vec2 low = panel->convertToWorldSpace(Vec2::ZERO);
+        const Vec2 high = panel->convertToWorldSpace(Vec2(panel->getContentSize().width, panel->getContentSize().height));
+        const float left = director->getVisibleOrigin().x;
+        const float right = left + director->getVisibleSize().width;
+        EXPECT_GE(low.x, left);
+        EXPECT_LE(high.x, right);
+        EXPECT_NEAR((low.x + high.x) / 2, (left + right) / 2, 1) << "in the middle of the screen";
+        if (width == frame.width) {
+            EXPECT_FLOAT_EQ(settings->getScale(), 1);
+        }
+        EXPECT_TRUE(host().keyBack());
+        host().advance(kSettle);
+    }
+    director->setFrameSize(frame.width, frame.height);
+}
