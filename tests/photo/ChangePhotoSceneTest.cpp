@@ -12,6 +12,7 @@
 #include "platform/Armature.h"
 #include "platform/Bone.h"
 #include "platform/ClippingNode.h"
+#include "platform/Director.h"
 #include "platform/Label.h"
 #include "platform/MenuItem.h"
 #include "platform/RecordingAudioBackend.h"
@@ -229,6 +230,38 @@ TEST_F(ChangePhotoSceneTest, TheSpotlightLeavesTheDeleteCrossBright) {
     host().advance(0.6);
     EXPECT_EQ(photo->getSelectedPerson(), 2);
     EXPECT_EQ(cutOuts().size(), 1u) << "no photo, no cross, only the light";
+}
+
+// On a screen much narrower than the shop all six characters, the tip and
+// the slid-in buttons stay in view, and a tap on a character still chooses it.
+TEST_F(ChangePhotoSceneTest, ANarrowScreenKeepsEveryCharacterInView) {
+    Director* director = Director::getInstance();
+    const Size frame = director->getFrameSize();
+    director->setFrameSize(frame.height * 500 / 1136, frame.height);
+    const float left = director->getVisibleOrigin().x;
+    const float right = left + director->getVisibleSize().width;
+    ChangePhotoScene* photo = enter();
+    ASSERT_NE(photo, nullptr);
+    auto inView = [&](Node* node, const char* what) {
+        const Vec2 low = node->convertToWorldSpace(Vec2::ZERO);
+        const Vec2 high = node->convertToWorldSpace(Vec2(node->getContentSize().width, node->getContentSize().height));
+        EXPECT_GE(std::min(low.x, high.x), left) << what;
+        EXPECT_LE(std::max(low.x, high.x), right) << what;
+    };
+    for (int slot = 0; slot < PhotoFiles::kSlotCount; ++slot) {
+        SCOPED_TRACE("slot " + std::to_string(slot));
+        const Vec2 feet = besideFeet(slot, {0, 0});
+        EXPECT_GT(feet.x - 40, left);
+        EXPECT_LT(feet.x + 40, right);
+    }
+    host().advance(1.3);
+    inView(photo->getBonusTip(), "the tip");
+    tapPerson(5, {0, 60});
+    host().advance(0.6);
+    EXPECT_EQ(photo->getSelectedPerson(), 5);
+    inView(button(ChangePhotoScene::kCameraButtonTag), "the camera button");
+    inView(button(ChangePhotoScene::kAlbumButtonTag), "the album button");
+    director->setFrameSize(frame.width, frame.height);
 }
 
 TEST_F(ChangePhotoSceneTest, CloseLetsAChoiceGoFirstAndHelpOpensOnlyWithoutOne) {
