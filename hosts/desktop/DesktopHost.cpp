@@ -329,7 +329,8 @@ void DesktopHost::tickAndPresent(double dt) {
     bool wholeWindow = _redraw || !drawn;
     _redraw = false;
     if (drawn) {
-        _lastDrawnAt = _runningSeconds;
+        // Looping looks wait their turn from the last frame that showed them.
+        if (!_frame->isHoldingChange()) _looksShownAt = _runningSeconds;
         ++_drawnFrames;
         for (const PixelRect& area : _frame->lastDrawnArea()) _drawnPixels += double(area.area());
     }
@@ -367,7 +368,7 @@ bool DesktopHost::loopingLooksMayWait() const {
     // Anything else that changes is drawn at once.
     bool resting = _runningSeconds - _lastInputAt > kRestAfterSeconds;
     double step = resting ? kRestingAmbientStep : kAmbientStep;
-    return _runningSeconds - _lastDrawnAt < step - 0.001;
+    return _runningSeconds - _looksShownAt < step - 0.001;
 }
 
 void DesktopHost::takeScriptedScreenshot() {

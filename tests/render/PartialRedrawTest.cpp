@@ -187,7 +187,8 @@ TEST_F(PartialRedraw, ALoopingLookWaitsWhileNothingElseChangesButItsMoveShowsAtO
     look->setPosition(Vec2(200, 200));
     scene->addChild(look);
     Sprite* glow = piece(look, Vec2::ZERO);
-    Sprite* plain = piece(scene, Vec2(500, 800));
+    Sprite* far = piece(scene, Vec2(500, 800));
+    look->setCascadeOpacityEnabled(true);
     _frame->drawTree(scene);
 
     glow->setRotation(20);
@@ -207,17 +208,64 @@ TEST_F(PartialRedraw, ALoopingLookWaitsWhileNothingElseChangesButItsMoveShowsAtO
         const char* what;
         std::function<void()> change;
     };
+    // The look cannot wait when it is carried, faded or taken away: its
+    // old picture must not stay behind.
     const Case urgent[] = {
         {"the look itself is carried elsewhere", [look] { look->setPosition(Vec2(260, 240)); }},
-        {"something else changes in the same frame",
-         [glow, plain] { glow->setRotation(60), plain->setPosition(Vec2(520, 790)); }},
+        {"the look fades", [look, glow] { look->setOpacity(120), glow->setRotation(50); }},
+        {"the look goes", [look] { look->setVisible(false); }},
     };
+    float turn = 60;
     for (const Case& c : urgent) {
         SCOPED_TRACE(c.what);
+        // The look's last turn is still held back when it must show.
+        glow->setRotation(turn += 10);
+        far->setPosition(Vec2(500 + turn, 800));
+        _frame->drawTree(scene, true);
+        ASSERT_TRUE(_frame->isHoldingChange());
         c.change();
         EXPECT_TRUE(_frame->drawTree(scene, true));
         EXPECT_FALSE(_frame->isHoldingChange());
+        std::vector<uint8_t> drawn = _frame->readFrame();
+        _frame->invalidate();
+        _frame->drawTree(scene);
+        EXPECT_EQ(differing(drawn, _frame->readFrame()), 0);
     }
+}
+
+TEST_F(PartialRedraw, AnotherChangeIsDrawnAtOnceWhileALoopingLookKeepsItsTurn) {
+    Scene* scene = freshScene();
+    Node* look = Node::create();
+    look->setAmbient(true);
+    look->setPosition(Vec2(200, 200));
+    scene->addChild(look);
+    Sprite* glow = piece(look, Vec2::ZERO);
+    Sprite* far = piece(scene, Vec2(500, 800));
+    Sprite* near = piece(scene, Vec2(300, 300));
+    _frame->drawTree(scene);
+
+    // Far from the look: only that change is drawn, the look waits.
+    glow->setRotation(30);
+    far->setPosition(Vec2(520, 790));
+    EXPECT_TRUE(_frame->drawTree(scene, true));
+    EXPECT_TRUE(_frame->isHoldingChange());
+    for (const PixelRect& r : _frame->lastDrawnArea()) EXPECT_GT(r.y, 400) << "the waiting look was drawn";
+    // Over the look: inside the change the look shows as it is now, outside
+    // it keeps its old picture; both frames end up as one drawn whole.
+    glow->setRotation(45);
+    near->setPosition(Vec2(215, 190));
+    EXPECT_TRUE(_frame->drawTree(scene, true));
+    EXPECT_TRUE(_frame->isHoldingChange());
+    // Nothing new: the held look still waits.
+    EXPECT_FALSE(_frame->drawTree(scene, true));
+    EXPECT_TRUE(_frame->isHoldingChange());
+    EXPECT_TRUE(_frame->drawTree(scene, false));
+    EXPECT_FALSE(_frame->isHoldingChange());
+    std::vector<uint8_t> partial = _frame->readFrame();
+    _frame->invalidate();
+    _frame->drawTree(scene);
+    EXPECT_EQ(differing(partial, _frame->readFrame()), 0);
+    EXPECT_FALSE(_frame->drawTree(scene, false));
 }
 
 } // namespace

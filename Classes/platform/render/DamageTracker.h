@@ -30,9 +30,10 @@ public:
     // looping look's node it belongs to, if any.
     void addQuad(unsigned texture, const BlendFunc& blend, const QuadVertex corners[4], const void* look = nullptr);
     // A looping look's node standing at `place` (its position in the
-    // parent's world). When it moved since the last frame drawn, its quads
-    // count as an ordinary change.
-    void enterAmbient(const void* node, const AffineTransform& place);
+    // parent's world) with `tint` (its displayed colour and opacity). When
+    // either changed since the last frame drawn, or the look appears or
+    // goes, its quads count as an ordinary change.
+    void enterAmbient(const void* node, const AffineTransform& place, const Color4B& tint);
     // Clipping: quads between beginMask and endMask build a stencil layer
     // (they draw no colour); quads after endMask are drawn under it until popMask.
     void beginMask(float alphaThreshold);
@@ -41,8 +42,11 @@ public:
     // What must be drawn again, compared with the last frame; this frame
     // becomes the last. Empty when nothing visible changed; one rectangle
     // of the whole frame when most of it did or nothing is kept. With
-    // `ambientMayWait`, a frame in which only looping looks changed is held
-    // back (empty, and the last frame stays the one to compare with).
+    // `ambientMayWait`, what only looping looks changed is held back: a
+    // frame in which nothing else changed is not drawn at all (empty, and
+    // the last frame stays the one to compare with), and a frame in which
+    // something else changed draws only that. The held rectangles are
+    // drawn with the next frame that may not wait.
     // The list stays valid until the next finishFrame.
     const std::vector<PixelRect>& finishFrame(bool ambientMayWait = false);
     // true when the last finishFrame held a change back.
@@ -66,22 +70,27 @@ private:
     struct Placement {
         const void* node;
         AffineTransform world;
+        Color4B tint;
     };
     struct Layer {
         uint64_t hash;
     };
     void damage(const Primitive& primitive);
-    void addRect(PixelRect rect);
+    void compareWithPrevious();
     uint64_t clipHash() const;
 
     std::vector<Primitive> _previous, _current;
     std::vector<Layer> _layers;
     bool _buildingMask = false;
-    std::vector<PixelRect> _rects;
+    std::vector<PixelRect> _rects;         // this frame's changes, those that cannot wait
+    std::vector<PixelRect> _ambientRects;  // this frame's changes of looks standing still
+    // Where the kept picture still shows looks as they were before a frame
+    // that drew only other changes; drawn with the next frame that may not wait.
+    std::vector<PixelRect> _pending;
     std::vector<Placement> _placed, _lastPlaced;  // looping looks' nodes, in drawing order
     std::vector<const void*> _steady;              // looks standing where they stood
     bool isSteady(const void* look) const;
-    bool _urgent = false;
+    bool everyLookStayed() const;
     bool _holding = false;
 
     bool _valid = false;

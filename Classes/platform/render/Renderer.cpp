@@ -244,7 +244,8 @@ void Renderer::visit(Node* node, const AffineTransform& parent) {
         // Where the look stands, without its own turning and scaling (which
         // may be the look): a look that is carried somewhere shows at once.
         const Vec2& at = node->getPosition();
-        _listing->enterAmbient(node, parent * AffineTransform::translation(at.x, at.y));
+        _listing->enterAmbient(node, parent * AffineTransform::translation(at.x, at.y),
+                               premultiplied(node->getDisplayedColor(), node->getDisplayedOpacity()));
         _look = node;
     }
     visitPlaced(node, world, parent);
