@@ -108,22 +108,28 @@ void Renderer::beginFrame(int width, int height, const Rect& view, const Color4B
     glDisable(GL_CULL_FACE);
     glDisable(GL_STENCIL_TEST);
     _culling = area.x > 0 || area.y > 0 || area.width < width || area.height < height;
-    if (_culling) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(area.x, area.y, area.width, area.height);
-        float sx = view.size.width / float(width), sy = view.size.height / float(height);
-        _drawnArea = Rect(view.origin.x + float(area.x) * sx, view.origin.y + float(area.y) * sy,
-                          float(area.width) * sx, float(area.height) * sy);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
-    }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilMask(0xff);
-    glClearColor(clear.r / 255.f, clear.g / 255.f, clear.b / 255.f, clear.a / 255.f);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     _batcher->resetCounts();
     _stats = {};
+    if (!_culling) {
+        glDisable(GL_SCISSOR_TEST);
+        glStencilMask(0xff);
+        glClearColor(clear.r / 255.f, clear.g / 255.f, clear.b / 255.f, clear.a / 255.f);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area.x, area.y, area.width, area.height);
+    float sx = view.size.width / float(width), sy = view.size.height / float(height);
+    _drawnArea = Rect(view.origin.x + float(area.x) * sx, view.origin.y + float(area.y) * sy,
+                      float(area.width) * sx, float(area.height) * sy);
+    // A software GL clears part of a frame by drawing a quad with programs
+    // and state of its own, then putting ours back: per rectangle that costs
+    // more than the pixels. The clear colour as the first quad of the pass,
+    // unblended, leaves the same pixels. The stencil needs no clearing:
+    // every clipping layer clears its own bit before marking it.
+    drawSolid(AffineTransform::identity(), _drawnArea, clear, BlendFunc::DISABLE);
 }
 
 void Renderer::beginListing(int width, int height, const Rect& view, const Color4B& clear, DamageTracker& tracker) {
