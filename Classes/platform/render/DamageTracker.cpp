@@ -51,12 +51,14 @@ long growth(const PixelRect& a, const PixelRect& b) {
     return unite(a, b).area() - a.area() - b.area() + overlap(a, b);
 }
 
-// Adds `rect` to `rects`, merging rectangles whose bounding box costs less
-// than a pass of its own, and the cheapest pairs while there are too many.
-void addRect(std::vector<PixelRect>& rects, PixelRect rect) {
+void addRect(std::vector<PixelRect>& rects, PixelRect rect) { DamageTracker::addMerged(rects, rect, kPassPixels); }
+
+} // namespace
+
+void DamageTracker::addMerged(std::vector<PixelRect>& rects, PixelRect rect, long mergeBelow, std::size_t maxRects) {
     if (rect.empty()) return;
     for (std::size_t i = 0; i < rects.size();) {
-        if (growth(rects[i], rect) < kPassPixels) {
+        if (growth(rects[i], rect) < mergeBelow) {
             rect = unite(rect, rects[i]);
             rects.erase(rects.begin() + long(i));
             i = 0;  // the grown rectangle may now reach another
@@ -65,7 +67,7 @@ void addRect(std::vector<PixelRect>& rects, PixelRect rect) {
         }
     }
     rects.push_back(rect);
-    while (rects.size() > DamageTracker::kMaxRects) {
+    while (rects.size() > std::max<std::size_t>(maxRects, 1)) {
         std::size_t bestI = 0, bestJ = 1;
         long bestGrowth = -1;
         for (std::size_t i = 0; i < rects.size(); ++i)
@@ -76,11 +78,9 @@ void addRect(std::vector<PixelRect>& rects, PixelRect rect) {
         PixelRect merged = unite(rects[bestI], rects[bestJ]);
         rects.erase(rects.begin() + long(bestJ));
         rects.erase(rects.begin() + long(bestI));
-        addRect(rects, merged);
+        addMerged(rects, merged, mergeBelow, maxRects);
     }
 }
-
-} // namespace
 
 void DamageTracker::beginFrame(int width, int height, const Rect& view, const Color4B& clear) {
     _width = width;

@@ -60,6 +60,11 @@ public:
 
     // At most this many rectangles are drawn separately; more are merged.
     static constexpr std::size_t kMaxRects = 48;
+    // Adds `rect` to `rects`, drawing two as their bounding box where that
+    // adds fewer than `mergeBelow` pixels, and merging the pairs that grow
+    // least while there are more than `maxRects`.
+    static void addMerged(std::vector<PixelRect>& rects, PixelRect rect, long mergeBelow,
+                          std::size_t maxRects = kMaxRects);
 
 private:
     struct Primitive {
