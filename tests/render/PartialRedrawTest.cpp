@@ -268,4 +268,97 @@ TEST_F(PartialRedraw, AnotherChangeIsDrawnAtOnceWhileALoopingLookKeepsItsTurn) {
     EXPECT_FALSE(_frame->drawTree(scene, false));
 }
 
+TEST_F(PartialRedraw, AVeilThatChangesOverAStillSceneDrawsOverTheKeptPictureUnderIt) {
+    // A dialog's dimming: the whole frame changes, but what lies under the
+    // veil does not, so it is kept and drawn once.
+    Scene* scene = freshScene();
+    piece(scene, Vec2(100, 100))->setRotation(15);
+    LayerColor* window = LayerColor::create(Color4B(255, 255, 255, 255), 120, 120);
+    window->setPosition(Vec2(300, 500));
+    ClippingNode* clip = ClippingNode::create(window);
+    clip->addChild(LayerColor::create(Color4B(20, 200, 60, 255), 400, 300));
+    scene->addChild(clip);
+    LayerColor* veil = LayerColor::create(Color4B(0, 0, 0, 0));
+    scene->addChild(veil, 5);
+    Sprite* above = piece(veil, Vec2(400, 600));
+    _frame->drawTree(scene);
+    const unsigned wholeQuads = _frame->lastStats().quads;
+
+    veil->setOpacity(20);
+    EXPECT_TRUE(_frame->drawTree(scene, true));
+    EXPECT_TRUE(_frame->lastDrewOverKeptUnder());
+    veil->setOpacity(30);
+    EXPECT_TRUE(_frame->drawTree(scene, true));
+    EXPECT_TRUE(_frame->lastDrewOverKeptUnder());
+    // The veil, the piece above it and the clipping's mask (masks are drawn wherever they lie).
+    EXPECT_EQ(_frame->lastStats().quads, 3u) << "what lies under the veil was drawn again";
+    EXPECT_GT(wholeQuads, 4u);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool keptUnder;
+    };
+    const Step steps[] = {
+        {"the veil darkens", [veil] { veil->setOpacity(90); }, true},
+        {"the veil darkens while a piece above it moves",
+         [veil, above] { veil->setOpacity(125), above->setPosition(Vec2(420, 640)); }, true},
+        // Drawn whole: a picture kept under a veil that keeps changing would only cost more.
+        {"something under the veil changes too", [this, scene, veil] { veil->setOpacity(110), piece(scene, Vec2(600, 200)); }, false},
+        {"the veil lightens over what changed", [veil] { veil->setOpacity(60); }, true},
+        {"only the piece above it moves", [above] { above->setPosition(Vec2(430, 600)); }, false},
+        {"the veil goes", [veil] { veil->setOpacity(0); }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_TRUE(_frame->drawTree(scene, true));
+        EXPECT_EQ(_frame->lastDrewOverKeptUnder(), step.keptUnder);
+        std::vector<uint8_t> drawn = _frame->readFrame();
+        _frame->invalidate();
+        _frame->drawTree(scene);
+        EXPECT_EQ(differing(drawn, _frame->readFrame()), 0);
+    }
+
+    // A looping look under the veil waits its turn there too.
+    Node* look = Node::create();
+    look->setAmbient(true);
+    look->setPosition(Vec2(200, 900));
+    scene->addChild(look, 1);
+    Sprite* glow = piece(look, Vec2::ZERO);
+    veil->setOpacity(50);
+    _frame->drawTree(scene, true);
+    for (float turn : {20.f, 40.f}) {
+        veil->setOpacity(uint8_t(50 + turn));
+        glow->setRotation(turn);
+        EXPECT_TRUE(_frame->drawTree(scene, true));
+        EXPECT_TRUE(_frame->lastDrewOverKeptUnder());
+        EXPECT_TRUE(_frame->isHoldingChange());
+    }
+    struct Turn {
+        const char* what;
+        std::function<void()> change;
+        bool mayWait;
+    };
+    const Turn turns[] = {
+        {"the looks' turn comes while the veil changes", [veil] { veil->setOpacity(100); }, false},
+        {"the veil goes while the look waits",
+         [veil, glow] { glow->setRotation(60), veil->setOpacity(0); }, true},
+    };
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.what);
+        glow->setRotation(glow->getRotation() + 5);
+        veil->setOpacity(90);
+        _frame->drawTree(scene, true);
+        ASSERT_TRUE(_frame->isHoldingChange());
+        t.change();
+        EXPECT_TRUE(_frame->drawTree(scene, t.mayWait));
+        EXPECT_FALSE(_frame->isHoldingChange());
+        std::vector<uint8_t> drawn = _frame->readFrame();
+        _frame->invalidate();
+        _frame->drawTree(scene);
+        EXPECT_EQ(differing(drawn, _frame->readFrame()), 0);
+    }
+}
+
 } // namespace

@@ -96,18 +96,23 @@ void DamageTracker::beginFrame(int width, int height, const Rect& view, const Co
 
 uint64_t DamageTracker::clipHash() const { return _layers.empty() ? 0 : _layers.back().hash; }
 
-void DamageTracker::addQuad(unsigned texture, const BlendFunc& blend, const QuadVertex q[4], const void* look) {
+void DamageTracker::addQuad(unsigned texture, const BlendFunc& blend, const QuadVertex q[4], const void* look,
+                            bool solid) {
     if (_buildingMask) {
         // A stencil quad changes what the quads clipped by its layer show,
         // so it goes into their keys rather than into the list.
         _layers.back().hash = quadKey(texture, blend, q, _layers.back().hash);
         return;
     }
-    Primitive p{quadKey(texture, blend, q, clipHash()), q[0].x, q[0].y, q[0].x, q[0].y, look};
+    Primitive p{quadKey(texture, blend, q, clipHash()), q[0].x, q[0].y, q[0].x, q[0].y, look, false};
     for (int i = 1; i < 4; ++i) {
         p.x0 = std::min(p.x0, q[i].x), p.x1 = std::max(p.x1, q[i].x);
         p.y0 = std::min(p.y0, q[i].y), p.y1 = std::max(p.y1, q[i].y);
     }
+    // Its bounds are its corners only when it is upright.
+    bool upright = q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[2].x && q[1].x == q[3].x;
+    p.veil = solid && upright && _layers.empty() && p.x0 <= _view.getMinX() && p.y0 <= _view.getMinY() &&
+             p.x1 >= _view.getMaxX() && p.y1 >= _view.getMaxY();
     _current.push_back(p);
 }
 
@@ -209,17 +214,63 @@ void DamageTracker::compareWithPrevious() {
     for (; j < b.size(); ++j) damage(b[j]);
 }
 
+void DamageTracker::findVeil(bool looksMayWait) {
+    // The quads before the first one that differs are those of the last
+    // frame: when that one is a veil, what lies under it stands still.
+    // Looks standing in place may change under it while they may wait:
+    // the picture kept under the veil shows them as they were.
+    float view[4] = {_view.origin.x, _view.origin.y, _view.size.width, _view.size.height};
+    uint64_t under = mix(mix(mix(0x8a5cd789635d2dffull, uint64_t(_width)), uint64_t(_height)), s_pictureEpoch);
+    for (float f : view) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        under = mix(under, bits);
+    }
+    under = mix(under, (uint64_t(_clear.r) << 24) | (uint64_t(_clear.g) << 16) | (uint64_t(_clear.b) << 8) | _clear.a);
+    const std::vector<Primitive>& a = _previous;
+    const std::vector<Primitive>& b = _current;
+    auto ofStillLook = [&](const Primitive& p) { return p.look && isSteady(p.look); };
+    std::size_t i = 0, j = 0;
+    bool looksChanged = false;
+    for (;;) {
+        std::size_t i0 = i, j0 = j;
+        while (i < a.size() && ofStillLook(a[i])) ++i;
+        while (j < b.size() && ofStillLook(b[j])) ++j;
+        if (i - i0 != j - j0) looksChanged = true;
+        for (std::size_t k = 0; !looksChanged && k < j - j0; ++k) looksChanged = a[i0 + k].key != b[j0 + k].key;
+        if (i >= a.size() || j >= b.size() || a[i].key != b[j].key) break;
+        under = mix(under, b[j].key);
+        ++i, ++j;
+    }
+    if (j >= b.size() || !b[j].veil) return;
+    _veilAt = j;
+    _underKey = under;
+    if (looksMayWait) {
+        if (looksChanged) _looksUnderVeil = true;
+    } else {
+        // Their turn: the picture under the veil is drawn again as it is now.
+        _freshUnder = looksChanged || _looksUnderVeil;
+        _looksUnderVeil = false;
+    }
+}
+
 const std::vector<PixelRect>& DamageTracker::finishFrame(bool ambientMayWait) {
     _rects.clear();
     _ambientRects.clear();
     _holding = false;
+    _veilAt = npos;
+    _freshUnder = false;
     bool whole = !_valid || _width != _lastWidth || _height != _lastHeight || !(_view == _lastView) ||
                  !(_clear == _lastClear) || s_pictureEpoch != _lastEpoch;
+    // A look carried elsewhere, faded, shown or gone leaves no old picture
+    // behind: what is held back is drawn along with it.
+    const bool looksMayWait = ambientMayWait && everyLookStayed();
+    if (_valid && _width == _lastWidth && _height == _lastHeight && _view == _lastView && _clear == _lastClear)
+        findVeil(looksMayWait);
+    if (_veilAt == npos) _looksUnderVeil = false;
     if (!whole) {
         compareWithPrevious();
-        // A look carried elsewhere, faded, shown or gone leaves no old
-        // picture behind: what is held back is drawn along with it.
-        if (ambientMayWait && everyLookStayed() && (!_ambientRects.empty() || !_pending.empty())) {
+        if (looksMayWait && (!_ambientRects.empty() || !_pending.empty())) {
             _holding = true;
             if (_rects.empty()) {
                 // Only looping looks moved: the kept frame stays as it is,
@@ -241,10 +292,16 @@ const std::vector<PixelRect>& DamageTracker::finishFrame(bool ambientMayWait) {
         for (const PixelRect& r : _rects) total += r.area();
         whole = double(total) > kWholeShare * double(_width) * double(_height);
     }
+    if (!whole) _veilAt = npos;
+    if (_veilAt == npos) _looksUnderVeil = false;
     if (whole) {
         _rects.clear();
-        _pending.clear();
-        _holding = false;
+        // Drawn over the picture kept under a veil, looks that waited
+        // still show as they were there.
+        if (_veilAt == npos || !_looksUnderVeil) {
+            _pending.clear();
+            _holding = false;
+        }
         if (_width > 0 && _height > 0) _rects.push_back({0, 0, _width, _height});
     }
     std::swap(_previous, _current);

@@ -27,8 +27,9 @@ public:
     // Starts listing a frame of `width` x `height` pixels showing `view`.
     void beginFrame(int width, int height, const Rect& view, const Color4B& clear);
     // A quad drawn into the frame, in the view's space; `look` is the
-    // looping look's node it belongs to, if any.
-    void addQuad(unsigned texture, const BlendFunc& blend, const QuadVertex corners[4], const void* look = nullptr);
+    // looping look's node it belongs to, if any; `solid` when it is flat colour.
+    void addQuad(unsigned texture, const BlendFunc& blend, const QuadVertex corners[4], const void* look = nullptr,
+                 bool solid = false);
     // A looping look's node standing at `place` (its position in the
     // parent's world) with `tint` (its displayed colour and opacity). When
     // either changed since the last frame drawn, or the look appears or
@@ -51,6 +52,16 @@ public:
     const std::vector<PixelRect>& finishFrame(bool ambientMayWait = false);
     // true when the last finishFrame held a change back.
     bool isHoldingChange() const { return _holding; }
+    // When the last finishFrame asked for the whole frame because a veil
+    // changed (a flat quad over the whole view, as a dimming layer or a
+    // fade is) while nothing under it did: the veil's number among the
+    // frame's quads; npos otherwise. underKey() names what lies under it.
+    static constexpr std::size_t npos = std::size_t(-1);
+    std::size_t veilAt() const { return _veilAt; }
+    uint64_t underKey() const { return _underKey; }
+    // The picture under the veil must be drawn again even for the same key:
+    // looks that waited under it may not wait any longer.
+    bool needsFreshUnder() const { return _freshUnder; }
     // The kept picture is gone or stale: the next frame is drawn whole.
     void invalidate() { _valid = false; }
 
@@ -71,6 +82,7 @@ private:
         uint64_t key;
         float x0, y0, x1, y1;  // bounds in the view's space
         const void* look;       // the looping look it belongs to, or nullptr
+        bool veil;              // flat, unclipped, over the whole view
     };
     struct Placement {
         const void* node;
@@ -82,6 +94,7 @@ private:
     };
     void damage(const Primitive& primitive);
     void compareWithPrevious();
+    void findVeil(bool looksMayWait);
     uint64_t clipHash() const;
 
     std::vector<Primitive> _previous, _current;
@@ -97,6 +110,10 @@ private:
     bool isSteady(const void* look) const;
     bool everyLookStayed() const;
     bool _holding = false;
+    std::size_t _veilAt = npos;
+    uint64_t _underKey = 0;
+    bool _freshUnder = false;
+    bool _looksUnderVeil = false;  // looks changed under a veil since the picture under it was drawn
 
     bool _valid = false;
     int _width = 0, _height = 0, _lastWidth = 0, _lastHeight = 0;

@@ -94,7 +94,7 @@ void Renderer::beginFrame(int width, int height, const Rect& view, const Color4B
     beginFrame(width, height, view, clear, PixelRect{0, 0, width, height});
 }
 
-void Renderer::beginFrame(int width, int height, const Rect& view, const Color4B& clear, const PixelRect& area) {
+void Renderer::startFrame(int width, int height, const Rect& view) {
     _listing = nullptr;
     _targets.clear();
     _stencil.clear();
@@ -107,10 +107,17 @@ void Renderer::beginFrame(int width, int height, const Rect& view, const Color4B
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_STENCIL_TEST);
-    _culling = area.x > 0 || area.y > 0 || area.width < width || area.height < height;
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    _culling = false;
+    _markingMask = false;
     _batcher->resetCounts();
     _stats = {};
+    setQuadRange(0, SIZE_MAX);
+}
+
+void Renderer::beginFrame(int width, int height, const Rect& view, const Color4B& clear, const PixelRect& area) {
+    startFrame(width, height, view);
+    _culling = area.x > 0 || area.y > 0 || area.width < width || area.height < height;
     if (!_culling) {
         glDisable(GL_SCISSOR_TEST);
         glStencilMask(0xff);
@@ -130,6 +137,18 @@ void Renderer::beginFrame(int width, int height, const Rect& view, const Color4B
     // unblended, leaves the same pixels. The stencil needs no clearing:
     // every clipping layer clears its own bit before marking it.
     drawSolid(AffineTransform::identity(), _drawnArea, clear, BlendFunc::DISABLE);
+    setQuadRange(0, SIZE_MAX);  // the scene's quads count from here
+}
+
+void Renderer::beginFrameOver(int width, int height, const Rect& view) {
+    startFrame(width, height, view);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::setQuadRange(std::size_t first, std::size_t last) {
+    _quadIndex = 0;
+    _firstQuad = first;
+    _lastQuad = last;
 }
 
 void Renderer::beginListing(int width, int height, const Rect& view, const Color4B& clear, DamageTracker& tracker) {
@@ -166,8 +185,12 @@ void Renderer::endFrame() {
 void Renderer::emit(unsigned texture, const BlendFunc& blend, const QuadVertex q[4]) {
     if (_listing) {
         // Quads into pictures drawn meanwhile are not on the screen.
-        if (onScreen()) _listing->addQuad(texture, blend, q, _look);
+        if (onScreen()) _listing->addQuad(texture, blend, q, _look, texture == _white);
         return;
+    }
+    if (onScreen() && !_markingMask) {
+        std::size_t index = _quadIndex++;
+        if (index < _firstQuad || index >= _lastQuad) return;
     }
     if (_culling && onScreen()) {
         float x0 = std::min({q[0].x, q[1].x, q[2].x, q[3].x}), x1 = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
@@ -528,6 +551,7 @@ bool Renderer::beginStencilMask(float alphaThreshold) {
     unsigned bit = 1u << _stencil.size();
     _stencil.push_back({bit, false});
     ++_stats.stencilLayers;
+    _markingMask = true;
     if (_listing) {
         if (onScreen()) _listing->beginMask(alphaThreshold);
         return true;
@@ -545,6 +569,7 @@ bool Renderer::beginStencilMask(float alphaThreshold) {
 
 void Renderer::endStencilMask(bool inverted) {
     flush();
+    _markingMask = false;
     if (_listing) {
         if (!_stencil.empty()) _stencil.back().inverted = inverted;
         if (onScreen()) _listing->endMask(inverted);
@@ -570,6 +595,7 @@ void Renderer::applyStencilTest() {
 
 void Renderer::popStencil() {
     flush();
+    _markingMask = false;
     if (_stencil.empty()) return;
     _stencil.pop_back();
     if (_listing) {
