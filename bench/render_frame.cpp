@@ -215,4 +215,39 @@ void BM_HopFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HopFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
+// The same still play screen under a dimming veil that changes every frame
+// (a dialog opening): drawn whole (0), or over the picture kept under the
+// veil (1), the rasteriser's work included.
+void BM_VeilFrame(benchmark::State& state) {
+    BenchHost bench(true);
+    HeadlessHost& host = *bench.host;
+    FrameRenderer* frame = bench.pictures(state);
+    if (!frame)
+        return;
+    FramePictures pictures("veil-frame-bench");
+    Scene* scene = buildPlayFrame(pictures.dir());
+    LayerColor* veil = LayerColor::create(Color4B(0, 0, 0, 0));
+    scene->addChild(veil, 100);
+    host.runScene(scene);
+    host.frame(0);
+    std::string error;
+    bool partial = state.range(0) != 0;
+    if (!frame->setKeeping(partial ? FrameRenderer::Keeping::Offscreen : FrameRenderer::Keeping::Nothing, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    bench_frames::warmUp(*frame);
+    double kept = 0;
+    int step = 0;
+    for (auto _ : state) {
+        veil->setOpacity(uint8_t(40 + step++ % 80));
+        frame->drawFrame();
+        glFinish();
+        kept += frame->lastDrewOverKeptUnder() ? 1 : 0;
+    }
+    state.counters["kept_under"] = benchmark::Counter(kept, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_VeilFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
 } // namespace
+
