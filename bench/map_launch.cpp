@@ -5,6 +5,13 @@
 // work (target: under 300 ms). Peak resident memory is reported as
 // peak_rss_mb (target: under 200 MB).
 //
+// What the map's pictures hold on the GPU once it stands alone, set up as
+// the desktop sets up a software rasteriser (pixels on first draw, large
+// opaque pictures as RGB565, pictures no scene shows given back after the
+// scene change): picture_MB and textures, the headless host's own 3.3 MB
+// frame included (target: picture_MB under 20). These are bytes, not times,
+// so they are the same on every run.
+//
 // Then one frame of the map while a finger drags it: the frame's timers,
 // actions and visibility checks plus walking and batching the scene for GL
 // (targets: at most 30 draw calls, under 1 ms of CPU).
@@ -14,7 +21,9 @@
 #include "meta/MapScene.h"
 #include "platform/Director.h"
 #include "platform/Scene.h"
+#include "platform/TextureCache.h"
 #include "platform/render/FrameRenderer.h"
+#include "platform/render/TextureUploader.h"
 #include "support/BenchHost.h"
 
 #include <sys/resource.h>
@@ -87,6 +96,35 @@ void BM_LaunchToFirstMapFrame(benchmark::State& state) {
     state.counters["peak_rss_mb"] = peakResidentMb();
 }
 BENCHMARK(BM_LaunchToFirstMapFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_MapPictureMemory(benchmark::State& state) {
+    TextureUploader::setLoadOnFirstDraw(true);
+    TextureUploader::setCompactOpaquePictures(true);
+    for (auto _ : state) {
+        std::unique_ptr<BenchHost> bench = gameHost(state);
+        if (!bench)
+            break;
+        HeadlessHost& host = *bench->host;
+        host.launch();
+        bool reached = runUntilMap(host, host.pictures());
+        // The fade ends and the map's looks have all been drawn once.
+        for (int i = 0; i < 120; ++i) {
+            host.frame(1.0 / 60);
+            host.pictures()->drawFrame();
+        }
+        TextureCache::getInstance()->unloadUnshownPixels();
+        state.SetIterationTime(1);
+        if (!reached) {
+            state.SkipWithError("the map never came");
+            break;
+        }
+        state.counters["picture_MB"] = double(TextureUploader::residentBytes()) / (1024 * 1024);
+        state.counters["textures"] = double(TextureUploader::residentCount());
+    }
+    TextureUploader::setLoadOnFirstDraw(false);
+    TextureUploader::setCompactOpaquePictures(false);
+}
+BENCHMARK(BM_MapPictureMemory)->UseManualTime()->Iterations(1);
 
 void BM_MapFrameWhileScrolling(benchmark::State& state) {
     std::unique_ptr<BenchHost> bench = gameHost(state);

@@ -14,6 +14,7 @@
 #include "elements/BoxClearBombPart.h"
 #include "elements/BoxEffectPart.h"
 #include "elements/TreasureCollector.h"
+#include "elements/VisibleArea.h"
 #include "meta/DataManager.h"
 #include "platform/Director.h"
 #include "platform/Log.h"
@@ -133,7 +134,7 @@ void Box::initBackground() {
     _boxBg->setFlipY(true);
     // The board waits off screen, one visible width to the right, until the
     // entry effect brings it in.
-    const float visibleWidth = Director::getInstance()->getVisibleSize().width;
+    const float visibleWidth = VisibleArea::in(getSceneLayer()).size.width;
     _boxBg->setPosition(_rect.getMidX() + visibleWidth, _rect.getMidY());
     getSceneLayer()->addChild(_boxBg.get(), kBackgroundDepth);
 }

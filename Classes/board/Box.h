@@ -291,7 +291,6 @@ private:
     CandyType drawOrdinaryKind();
     // Bombs the clearing pass can still take off the board.
     bool isRemovableBomb(const MyTile* tile) const;
-    int getMiceInBox() const;
     size_t indexOf(const MyTile* tile) const { return size_t(tile->getX() + tile->getY() * _width); }
     // A cell list entry naming a cell of the board, else nullptr and a log
     // line naming the key.

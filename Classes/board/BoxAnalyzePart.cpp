@@ -227,42 +227,30 @@ void BoxAnalyzePart::removeRun(int x, int y, int dx, int dy, int length) {
     }
 }
 
-void BoxAnalyzePart::checkRowMatchCount() {
-    const int width = _box->getWidth();
-    for (int y = 0; y < _box->getHeight(); ++y) {
-        ColorType runColor = ColorNone;
-        int runStart = 0, runLength = 0;
-        // One step past the row's end closes the last run.
-        for (int x = 0; x <= width; ++x) {
-            const ColorType color = x < width ? matchColorOf(tileAt(x, y)) : ColorNone;
-            if (color != ColorNone && color == runColor) {
-                ++runLength;
-                continue;
-            }
-            if (runLength >= 3)
-                removeRun(runStart, y, 1, 0, runLength);
-            runColor = color;
-            runStart = x;
-            runLength = color == ColorNone ? 0 : 1;
-        }
-    }
-}
+void BoxAnalyzePart::checkRowMatchCount() { removeRunsAlong(1, 0); }
 
-void BoxAnalyzePart::checkColMatchCount() {
-    const int height = _box->getHeight();
-    for (int x = 0; x < _box->getWidth(); ++x) {
+void BoxAnalyzePart::checkColMatchCount() { removeRunsAlong(0, 1); }
+
+void BoxAnalyzePart::removeRunsAlong(int dx, int dy) {
+    const int width = _box->getWidth(), height = _box->getHeight();
+    const int lines = dx != 0 ? height : width;
+    const int length = dx != 0 ? width : height;
+    for (int line = 0; line < lines; ++line) {
+        // The line's first cell; its cells follow in steps of (dx, dy).
+        const int x0 = dx != 0 ? 0 : line, y0 = dx != 0 ? line : 0;
         ColorType runColor = ColorNone;
         int runStart = 0, runLength = 0;
-        for (int y = 0; y <= height; ++y) {
-            const ColorType color = y < height ? matchColorOf(tileAt(x, y)) : ColorNone;
+        // One step past the line's end closes the last run.
+        for (int i = 0; i <= length; ++i) {
+            const ColorType color = i < length ? matchColorOf(tileAt(x0 + dx * i, y0 + dy * i)) : ColorNone;
             if (color != ColorNone && color == runColor) {
                 ++runLength;
                 continue;
             }
             if (runLength >= 3)
-                removeRun(x, runStart, 0, 1, runLength);
+                removeRun(x0 + dx * runStart, y0 + dy * runStart, dx, dy, runLength);
             runColor = color;
-            runStart = y;
+            runStart = i;
             runLength = color == ColorNone ? 0 : 1;
         }
     }
@@ -369,7 +357,7 @@ void BoxAnalyzePart::chooseLineBombs() {
 void BoxAnalyzePart::clearMatchedValueAtTile(MyTile* tile) {
     if (!tile)
         return;
-    const Candy* own = tile->getItemType() == ItemCandy ? tile->getCandy() : nullptr;
+    const Candy* own = treatOf(tile);
     const ColorType color = own ? own->getColorType() : ColorNone;
     // Down is walked over colourless pieces too, the other three stop there.
     const struct {

@@ -171,6 +171,9 @@ private:
 
     // Adds the cells of a run to remove.
     void removeRun(int x, int y, int dx, int dy, int length);
+    // Removes every run of three or more along the rows (dx = 1) or the
+    // columns (dy = 1).
+    void removeRunsAlong(int dx, int dy);
     // How many cells after (x, y), stepping by (dx, dy), match `color`.
     int countMatching(int x, int y, int dx, int dy, ColorType color) const;
     // The across-axis rule shared by rows and columns; (dx, dy) is the run's axis.

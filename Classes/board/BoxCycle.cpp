@@ -45,12 +45,6 @@ constexpr float kResetPieces = 0.75f;
 constexpr float kCompleteLevelDelay = 0.5f;
 constexpr const char* kFallCheckKey = "checkFallEnd";
 
-Candy* treatOf(const MyTile* tile) {
-    return tile && tile->getItemType() == ItemCandy ? tile->getCandy() : nullptr;
-}
-
-bool isTimedMode(int mode) { return mode == 2 || mode == 4; }
-
 } // namespace
 
 // --- locks ---------------------------------------------------------------------
@@ -406,7 +400,7 @@ void Box::haveMore() {
         return;
     case GameStateClearingBombs: {
         setGameState(GameStateSettling);
-        const bool timed = isTimedMode(LevelFile::gameMode(*_config));
+        const bool timed = LevelFile::isTimedMode(LevelFile::gameMode(*_config));
         const bool somethingLeft = timed ? _scene->getTimeLeft() > 0 : _scene->getMovesLeft() > 0;
         if (complete && somethingLeft) {
             setGameState(GameStateBonus);

@@ -13,6 +13,7 @@
 #include "board/MyTile.h"
 #include "elements/BoxEffectPart.h"
 #include "elements/Obstruct.h"
+#include "elements/VisibleArea.h"
 #include "platform/ActionInstant.h"
 #include "platform/ActionInterval.h"
 #include "platform/Director.h"
@@ -37,11 +38,8 @@ const std::array<BombType, 3> kBonusBombs = {BombHorn, BombVert, BombRect};
 
 Vec2 BoxEndPart::getBonusSource() const {
     // The goal board sits centred at the top of the play scene, under the
-    // counter.
-    Director* director = Director::getInstance();
-    const Vec2 origin = director->getVisibleOrigin();
-    const Size size = director->getVisibleSize();
-    return {origin.x + 0.5f * size.width, origin.y + 0.85f * size.height};
+    // counter; the point is on the scene, which may be shown smaller.
+    return VisibleArea::in(_box->getSceneLayer()).at(0.5f, 0.85f);
 }
 
 bool BoxEndPart::isBonusCandidate(const MyTile* tile) const {

@@ -8,6 +8,7 @@
 #include "board/Box.h"
 #include "board/BoxScene.h"
 #include "board/Candy.h"
+#include "board/LevelFile.h"
 #include "board/MyTile.h"
 #include "elements/BoxEffectPart.h"
 #include "elements/Obstruct.h"
@@ -21,18 +22,10 @@
 
 using namespace engine;
 
-namespace {
-
-// The modes whose levels also ask for every cover to be cleared.
-bool isCoverMode(int mode) { return mode == 3 || mode == 4; }
-
-} // namespace
-
 BoxEndPart* BoxEndPart::create(Box* box) { return createAutoreleased<BoxEndPart>(box); }
 
 bool BoxEndPart::isTimedMode() const {
-    const int mode = DataManager::getInstance()->getGameMode();
-    return mode == 2 || mode == 4;
+    return LevelFile::isTimedMode(DataManager::getInstance()->getGameMode());
 }
 
 // --- is the level won ---------------------------------------------------------------
@@ -41,7 +34,7 @@ bool BoxEndPart::checkCompleteLevel() const {
     if (!_box->getIsTargetComplete())
         return false;
     DataManager* data = DataManager::getInstance();
-    if (isCoverMode(data->getGameMode()))
+    if (LevelFile::isCoverMode(data->getGameMode()))
         return data->getCurJerryClear() >= data->getCurJerryGoal();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "board/BoxEvent.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/NotificationCenter.h"
 
@@ -12,6 +13,10 @@ bool BoxEvent::init(engine::ValueMap values) {
     _values = std::move(values);
     return true;
 }
+
+float BoxEvent::getFloat(const std::string& key) const { return float(std::atof(getString(key).c_str())); }
+
+int BoxEvent::getInt(const std::string& key) const { return std::atoi(getString(key).c_str()); }
 
 void BoxEvent::post(const std::string& name, engine::ValueMap values) {
     engine::RefPtr<BoxEvent> event = BoxEvent::create(std::move(values));

@@ -15,6 +15,9 @@ public:
     const engine::ValueMap& getValues() const { return _values; }
     // "" when the key is missing.
     const std::string& getString(const std::string& key) const { return engine::findString(_values, key); }
+    // The text of `key` read as a number; 0 when the key is missing.
+    float getFloat(const std::string& key) const;
+    int getInt(const std::string& key) const;
 
     // Posts `name` with a fresh payload.
     static void post(const std::string& name, engine::ValueMap values);

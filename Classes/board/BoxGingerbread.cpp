@@ -18,10 +18,8 @@ using namespace engine;
 namespace {
 
 Candy* gingerbreadOn(const MyTile* tile) {
-    if (!tile || tile->getItemType() != ItemCandy || !tile->getCandy())
-        return nullptr;
-    Candy* piece = tile->getCandy();
-    return piece->getCandyType() == CandyGingerbread ? piece : nullptr;
+    Candy* piece = treatOf(tile);
+    return piece && piece->getCandyType() == CandyGingerbread ? piece : nullptr;
 }
 
 } // namespace

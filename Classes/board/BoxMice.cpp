@@ -25,8 +25,8 @@ constexpr int kEatFrames = 4;
 constexpr int kEatRounds = 2;
 
 bool holdsMouse(const MyTile* tile) {
-    return tile && tile->getItemType() == ItemCandy && tile->getCandy() &&
-           tile->getCandy()->getCandyType() == CandyMouse;
+    const Candy* piece = treatOf(tile);
+    return piece && piece->getCandyType() == CandyMouse;
 }
 
 // The meal's flip-book; a wait of the same length when no picture is loaded,

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "board/Box.h"
+#include "board/BoxSpecialPart.h"
 #include "board/Candy.h"
 #include "meta/DataManager.h"
 #include "platform/ActionInterval.h"
@@ -57,20 +58,12 @@ int Box::getDropsWaitToFall() const {
     return std::max(0, wanted - gathered);
 }
 
-int Box::getMiceInBox() const {
-    int mice = 0;
-    for (const RefPtr<MyTile>& tile : _content)
-        if (tile->getItemType() == ItemCandy && tile->getCandy() && tile->getCandy()->getCandyType() == CandyMouse)
-            ++mice;
-    return mice;
-}
-
 bool Box::isShouldGenDrop() {
     if (_moveCounted)
         return false;
     _moveCounted = true;
     // The mice missing now come back with the next move.
-    _miceMissing = std::max(0, _mouseCount - getMiceInBox());
+    _miceMissing = std::max(0, _mouseCount - _specialPart->getMouseInBox());
     _dropsToCreate = 0;
     if (_dropsAtStart > 0)
         _dropsToCreate = std::max(0, std::min(_dropsAtStart, getDropsWaitToFall()) - getDropsInBox());

@@ -9,6 +9,7 @@
 #include "board/BoxScene.h"
 #include "board/Candy.h"
 #include "board/MyTile.h"
+#include "elements/VisibleArea.h"
 #include "platform/ActionEase.h"
 #include "platform/ActionInstant.h"
 #include "platform/ActionInterval.h"
@@ -122,7 +123,8 @@ void BoxAnalyzePart::addShuffleBanner() {
         log("BoxAnalyzePart: no layer for the shuffle banner");
         return;
     }
-    const VisibleScreen screen = VisibleScreen::current();
+    // From above the screen as the scene, which may be shown smaller, sees it.
+    const VisibleScreen screen = VisibleArea::in(layer);
     Sprite* banner = Sprite::createWithSpriteFrameName("play_scene_shuffle.png");
     banner->setName("play_scene_shuffle.png");
     const Size size = banner->getContentSize();

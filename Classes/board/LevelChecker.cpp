@@ -458,7 +458,7 @@ private:
 
     void checkMode() {
         const int mode = engine::findInt(level_, LevelFile::kGameMode);
-        if ((mode == 3 || mode == 4) &&
+        if (LevelFile::isCoverMode(mode) &&
             countCells([&](int x, int y) { return exists(x, y) && jelly(x, y) >= CoverIce && jelly(x, y) <= CoverIceThrice; }) == 0)
             fault(LevelFile::kTileJelly, "a cover level (mode " + std::to_string(mode) + ") has no cover");
         if (mode == 5 && countCells([&](int x, int y) { return exists(x, y) && jelly(x, y) == CoverGrass; }) == 0)

@@ -76,6 +76,11 @@ public:
     static int boxWidth(const engine::ValueMap& config);
     static int boxHeight(const engine::ValueMap& config);
     static int gameMode(const engine::ValueMap& config);
+    // Modes 2 and 4 play against a clock instead of a move limit; every
+    // other mode counts moves.
+    static constexpr bool isTimedMode(int gameMode) { return gameMode == 2 || gameMode == 4; }
+    // Modes 3 and 4 also ask for every cover to be cleared.
+    static constexpr bool isCoverMode(int gameMode) { return gameMode == 3 || gameMode == 4; }
     static int limit(const engine::ValueMap& config);
     // One, two and three stars; 300, 600, 900 without "score".
     static std::array<int, 3> scoreThresholds(const engine::ValueMap& config);

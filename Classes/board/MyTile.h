@@ -92,6 +92,11 @@ private:
     engine::Vec2 _tilePos;
 };
 
+// The treat a cell holds; nullptr for no cell, an empty cell or a drop.
+inline Candy* treatOf(const MyTile* tile) {
+    return tile && tile->getItemType() == ItemCandy ? tile->getCandy() : nullptr;
+}
+
 // Cells in the board's scan order (row-major from the bottom row), so sets
 // of cells are walked the same way on every run.
 struct TileScanOrder {

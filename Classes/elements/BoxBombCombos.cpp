@@ -13,12 +13,6 @@
 
 using namespace engine;
 
-namespace {
-Candy* treatOf(const MyTile* tile) {
-    return tile && tile->getItemType() == ItemCandy ? tile->getCandy() : nullptr;
-}
-} // namespace
-
 float BoxClearBombPart::checkColorBomb(MyTile* first, MyTile* second, bool& handled) {
     Candy* a = treatOf(first);
     Candy* b = treatOf(second);

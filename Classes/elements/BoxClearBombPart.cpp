@@ -20,10 +20,6 @@ using namespace engine;
 namespace {
 constexpr int kClearPassLimit = 1000;
 constexpr float kWaveStep = 0.1f;
-
-Candy* treatOf(const MyTile* tile) {
-    return tile && tile->getItemType() == ItemCandy ? tile->getCandy() : nullptr;
-}
 } // namespace
 
 BoxClearBombPart* BoxClearBombPart::create(Box* box) { return createAutoreleased<BoxClearBombPart>(box); }

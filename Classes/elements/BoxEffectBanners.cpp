@@ -4,6 +4,7 @@
 
 #include "board/Box.h"
 #include "elements/BoxEffectPart.h"
+#include "elements/VisibleArea.h"
 #include "meta/DataManager.h"
 #include "platform/ActionEase.h"
 #include "platform/ActionInstant.h"
@@ -48,6 +49,10 @@ const Firework kFireworks[] = {
 float BoxEffectPart::addCrushTimeEffect() {
     LayerColor* shade = LayerColor::create(Color4B(0, 0, 0, 50));
     addChild(shade);
+    // Over the whole screen, however the scene is scaled to fit it.
+    const VisibleScreen shaded = VisibleArea::in(this);
+    shade->setPosition(shaded.origin);
+    shade->setContentSize(shaded.size);
     shade->runAction(Sequence::create(DelayTime::create(kCrushTimeSeconds), RemoveSelf::create()));
 
     Node* target = layer();
@@ -55,7 +60,7 @@ float BoxEffectPart::addCrushTimeEffect() {
         log("BoxEffectPart: no layer for the crush-time banner");
         return kCrushTimeSeconds;
     }
-    const VisibleScreen screen = VisibleScreen::current();
+    const VisibleScreen screen = VisibleArea::in(target);
     for (int k = 0; k < 6; ++k) {
         const bool word = k == 5;
         const float column = 0.14f + 0.18f * float(k);
@@ -99,7 +104,7 @@ void BoxEffectPart::addPassedBanner() {
     Node* target = layer();
     if (!target)
         return;
-    const VisibleScreen screen = VisibleScreen::current();
+    const VisibleScreen screen = VisibleArea::in(target);
     const float centreY = screen.at(0, 0.5f).y;
     const float half = screen.size.width / 2;
     struct Half {
@@ -132,7 +137,7 @@ void BoxEffectPart::addPassedGlow() {
     Node* target = layer();
     if (!target)
         return;
-    const VisibleScreen screen = VisibleScreen::current();
+    const VisibleScreen screen = VisibleArea::in(target);
     Sprite* glow = Sprite::createWithSpriteFrameName("got_bonus_round.png");
     glow->setName("got_bonus_round.png");
     glow->setScale(0);

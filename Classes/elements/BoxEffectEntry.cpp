@@ -4,6 +4,7 @@
 #include "board/Candy.h"
 #include "elements/BoxEffectPart.h"
 #include "elements/Person.h"
+#include "elements/VisibleArea.h"
 #include "platform/ActionEase.h"
 #include "platform/ActionInterval.h"
 #include "platform/Director.h"
@@ -70,7 +71,7 @@ bool BoxEffectPart::addPullEffect(Sprite* boxBg, ComeSide side, const std::vecto
         log("BoxEffectPart: nobody to pull the board in; it slides in instead");
         return false;
     }
-    const float visibleWidth = Director::getInstance()->getVisibleSize().width;
+    const float visibleWidth = VisibleArea::in(layer()).size.width;
     const float halfWidth = float(_box->getWidth()) * BoardGeometry::kCellSize / 2;
     const float halfHeight = float(_box->getHeight()) * BoardGeometry::kCellSize / 2;
     puller->setName(kPullerName);
@@ -102,7 +103,7 @@ bool BoxEffectPart::addPullEffect(Sprite* boxBg, ComeSide side, const std::vecto
 }
 
 void BoxEffectPart::addSlideEffect(Sprite* boxBg, const std::vector<RefPtr<Node>>& decorations) {
-    const float visibleWidth = Director::getInstance()->getVisibleSize().width;
+    const float visibleWidth = VisibleArea::in(layer()).size.width;
     hideAllCandys();
     auto slide = [visibleWidth]() {
         // A small pull back before it sets off and a small overshoot at the end.

@@ -3,6 +3,7 @@
 #include "elements/BoxEffectPart.h"
 
 #include "board/Box.h"
+#include "board/BoxEvent.h"
 #include "board/Candy.h"
 #include "elements/EffectNode.h"
 #include "platform/ActionEase.h"
@@ -13,9 +14,18 @@
 using namespace engine;
 
 namespace {
-// Where a piece on the board stands in world space.
-Vec2 worldPosition(const Node* node) {
-    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+// The piece that plays a lost level's end on the scene's layer: a fresh
+// piece of `kind` in the colour of `candy`, where `candy` stood; `candy`
+// itself is hidden.
+Candy* finishPieceFor(Candy* candy, CandyType kind, Node* target) {
+    candy->setVisible(false);
+    Candy* piece = Candy::create(kind);
+    if (!piece)
+        return nullptr;
+    piece->setColorType(candy->getColorType());
+    piece->setPosition(target->convertToNodeSpace(worldPositionOf(candy)));
+    target->addChild(piece, BoxEffectPart::kFinishPieceDepth);
+    return piece;
 }
 } // namespace
 
@@ -51,15 +61,11 @@ void BoxEffectPart::addTimeBombEffect(Candy* candy) {
         log("BoxEffectPart: no time bomb or no layer for the time bomb's end");
         return;
     }
-    candy->setVisible(false);
-    Candy* bomb = Candy::create(CandyTimeBomb);
+    Candy* bomb = finishPieceFor(candy, CandyTimeBomb, target);
     if (!bomb)
         return;
-    bomb->setColorType(candy->getColorType());
     bomb->setLeftTime(0);
-    const Vec2 start = target->convertToNodeSpace(worldPosition(candy));
-    bomb->setPosition(start);
-    target->addChild(bomb, kFinishPieceDepth);
+    const Vec2 start = bomb->getPosition();
     const float rise = 0.3f * bomb->getContentSize().height;
     bomb->runAction(Sequence::create(
         EaseOut::create(Spawn::create(ScaleTo::create(1, 3), MoveBy::create(1, Vec2(0, rise))), 2),
@@ -80,13 +86,7 @@ void BoxEffectPart::addGingerbreadEffect(Candy* candy) {
         log("BoxEffectPart: no gingerbread man or no layer for its escape");
         return;
     }
-    candy->setVisible(false);
-    Candy* runaway = Candy::create(CandyGingerbread);
-    if (!runaway)
-        return;
-    runaway->setColorType(candy->getColorType());
-    runaway->setPosition(target->convertToNodeSpace(worldPosition(candy)));
     // It stays on the screen until the level's result takes over.
-    target->addChild(runaway, kFinishPieceDepth);
-    runaway->smile();
+    if (Candy* runaway = finishPieceFor(candy, CandyGingerbread, target))
+        runaway->smile();
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "elements/BoxEffectPart.h"
+#include "elements/VisibleArea.h"
 #include "elements/Person.h"
 #include "platform/ActionInstant.h"
 #include "platform/ActionInterval.h"
@@ -48,7 +49,7 @@ void BoxEffectPart::addPersonsRunEffect() {
         log("BoxEffectPart: no layer for the customers' run");
         return;
     }
-    const VisibleScreen screen = VisibleScreen::current();
+    const VisibleScreen screen = VisibleArea::in(target);
     const std::vector<int> skins = shuffledSkins();
     for (int row = 0; row < kRows; ++row) {
         for (int place = 0; place < kPlaces; ++place) {

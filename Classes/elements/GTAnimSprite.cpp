@@ -4,13 +4,8 @@
 #include <numbers>
 
 GTAnimSprite* GTAnimSprite::createGTAnimSprite(const std::string& name, bool isFile) {
-    auto* sprite = new GTAnimSprite();
-    if (!sprite->initGTAnimSprite(name, isFile)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return engine::createAutoreleasedWith<GTAnimSprite>(
+        [&](GTAnimSprite& sprite) { return sprite.initGTAnimSprite(name, isFile); });
 }
 
 bool GTAnimSprite::initGTAnimSprite(const std::string& name, bool isFile) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "elements/ShopScene.h"
+#include "elements/VisibleArea.h"
 #include "meta/DataManager.h"
 #include "platform/Director.h"
 #include "platform/Log.h"
@@ -72,9 +73,10 @@ void MyActionsManager::reSet() {
 // --- set-up -------------------------------------------------------------------------------------
 
 void MyActionsManager::setStartPos(float a, float y) {
-    Director* director = Director::getInstance();
-    const Vec2 origin = director->getVisibleOrigin();
-    const Size visible = director->getVisibleSize();
+    // The screen as the kitchen, which may be scaled to fit it, sees it.
+    const VisibleScreen screen = VisibleArea::in(_kitchen);
+    const Vec2 origin = screen.origin;
+    const Size visible = screen.size;
     _chefX = origin.x + a;
     _baseY = y;
     _startX = origin.x + visible.width + kOffScreen;

@@ -120,6 +120,34 @@ void Person::setSpeed(float speed) {
 
 void Person::turnAround() { setScaleX(-getScaleX()); }
 
+Rect Person::getFigureBox() const {
+    Rect box;
+    bool any = false;
+    if (!_armature || !getParent())
+        return box;
+    for (Bone* bone : _armature->getBones()) {
+        Node* picture = bone->getDisplayNode();
+        if (!picture || !picture->getParent() || !picture->isVisible())
+            continue;
+        const Rect own = picture->getBoundingBox();
+        // All four corners: a bone may be turned.
+        const Vec2 corners[] = {own.origin, Vec2(own.getMaxX(), own.getMinY()), Vec2(own.getMinX(), own.getMaxY()),
+                                Vec2(own.getMaxX(), own.getMaxY())};
+        for (const Vec2& corner : corners) {
+            const Vec2 at = getParent()->convertToNodeSpace(picture->getParent()->convertToWorldSpace(corner));
+            const Rect point(at.x, at.y, 0, 0);
+            box = any ? box.unionWithRect(point) : point;
+            any = true;
+        }
+    }
+    return box;
+}
+
+void Person::comeToFront() {
+    if (Node* parent = getParent())
+        parent->reorderChild(this, getLocalZOrder());
+}
+
 Bone* Person::bone(const char* name) const { return _armature ? _armature->getBone(name) : nullptr; }
 
 ShopScene* Person::shop() const { return ShopScene::of(this); }

@@ -60,6 +60,12 @@ public:
     void setSpeed(float speed);
     // Faces the other way (its horizontal scale changes sign).
     void turnAround();
+    // Where the character's pictures reach in its parent's space, as it
+    // stands now; a zero rectangle without a skeleton.
+    engine::Rect getFigureBox() const;
+    // Drawn over the others at its depth: one walking out of the queue
+    // passes in front of those still waiting, not behind them.
+    void comeToFront();
 
     // --- skins and faces -------------------------------------------------------
     // Every bone shows the skin's picture; with `withPhoto` the saved photo

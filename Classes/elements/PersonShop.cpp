@@ -173,6 +173,7 @@ void Person::eatAndMove(CandyType kind) {
     steps.push_back(hold(done - start));
     steps.push_back(then([this] {
         turnAround();
+        comeToFront();
         takeAction(ActionWalk);
     }));
     steps.push_back(slideX(kLeaveSeconds, kLeaveDistance));
@@ -215,6 +216,7 @@ void Person::takeAndMove(float distance) {
         if (ShopScene* counter = shop())
             counter->removeFoodInTable();
         turnAround();
+        comeToFront();
         holdBag();
         takeAction(ActionWalk);
     }));

@@ -78,6 +78,14 @@ MenuItemSprite* CommonLayer::addCloseButton(Node* menuParent, int zOrder) {
     return close;
 }
 
+Sprite* CommonLayer::addPanelPicture(const std::string& frameName, float xShare, float yShare, int zOrder, int tag) {
+    Sprite* picture = Sprite::createWithSpriteFrameName(frameName);
+    const Size panel = _layerBG->getContentSize();
+    picture->setPosition(Vec2(panel.width * xShare, panel.height * yShare));
+    _layerBG->addChild(picture, zOrder, tag);
+    return picture;
+}
+
 Menu* CommonLayer::addFootButtons(MenuItemSprite* left, MenuItemSprite* right, float heightShare, bool popIn,
                                   int menuTag) {
     Size panel = _layerBG->getContentSize();

@@ -52,6 +52,10 @@ public:
     // `popIn` is set, pops in first; the left one every 4 s.
     engine::Menu* addFootButtons(engine::MenuItemSprite* left, engine::MenuItemSprite* right, float heightShare,
                                  bool popIn, int menuTag = engine::Node::INVALID_TAG);
+    // A sheet picture on the panel, centred at `xShare` and `yShare` of the
+    // panel's width and height.
+    engine::Sprite* addPanelPicture(const std::string& frameName, float xShare, float yShare, int zOrder = 0,
+                                    int tag = engine::Node::INVALID_TAG);
 
 protected:
     // Leaves once (later calls do nothing): "remind_up.mp3", the panel

@@ -39,13 +39,7 @@ Scene* DemoScene::createScene() {
 }
 
 DemoScene* DemoScene::create() {
-    auto* layer = new DemoScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return createAutoreleased<DemoScene>();
 }
 
 bool DemoScene::init() {

@@ -49,9 +49,7 @@ MenuItemSprite* FreeCoinsLayer::makeButton(const char* text, int tag, SEL_MenuHa
 
 void FreeCoinsLayer::initInner() {
     Size panel = _layerBG->getContentSize();
-    Sprite* title = Sprite::createWithSpriteFrameName("free_coins_title.png");
-    title->setPosition(Vec2(panel.width * 0.5f, panel.height * 0.93f));
-    _layerBG->addChild(title, 2);
+    addPanelPicture("free_coins_title.png", 0.5f, 0.93f, 2);
     addCloseButton(_layerBG);
 
     MyScrollLayer* scroll = MyScrollLayer::create(panel.width, panel.height * 0.76f);

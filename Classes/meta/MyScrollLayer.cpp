@@ -15,13 +15,8 @@ constexpr float kSpringFraction = 0.2f;
 } // namespace
 
 MyScrollLayer* MyScrollLayer::create(float width, float height) {
-    auto* layer = new MyScrollLayer();
-    if (!layer->initWithSize(width, height)) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return createAutoreleasedWith<MyScrollLayer>(
+        [&](MyScrollLayer& layer) { return layer.initWithSize(width, height); });
 }
 
 bool MyScrollLayer::initWithSize(float width, float height) {

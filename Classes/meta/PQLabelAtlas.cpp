@@ -17,13 +17,9 @@ constexpr int kSnapDistance = 3;
 
 PQLabelAtlas* PQLabelAtlas::create(const std::string& text, const std::string& charMapFile, unsigned itemWidth,
                                    unsigned itemHeight, unsigned startChar) {
-    auto* label = new PQLabelAtlas();
-    if (!label->initWithNumberText(text, charMapFile, itemWidth, itemHeight, startChar)) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return createAutoreleasedWith<PQLabelAtlas>([&](PQLabelAtlas& label) {
+        return label.initWithNumberText(text, charMapFile, itemWidth, itemHeight, startChar);
+    });
 }
 
 bool PQLabelAtlas::initWithNumberText(const std::string& text, const std::string& charMapFile, unsigned itemWidth,

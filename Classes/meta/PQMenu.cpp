@@ -10,13 +10,7 @@ using namespace engine;
 PQMenu* PQMenu::create() { return createWithArray({}); }
 
 PQMenu* PQMenu::createWithArray(const std::vector<MenuItem*>& items) {
-    auto* menu = new PQMenu();
-    if (!menu->initWithArray(items)) {
-        delete menu;
-        return nullptr;
-    }
-    menu->autorelease();
-    return menu;
+    return createAutoreleasedWith<PQMenu>([&](PQMenu& menu) { return menu.initWithArray(items); });
 }
 
 bool PQMenu::initWithArray(const std::vector<MenuItem*>& items) {

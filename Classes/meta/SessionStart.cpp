@@ -23,3 +23,10 @@ std::optional<unsigned> SessionStart::level(const std::string& start) {
         return std::nullopt;
     return level;
 }
+
+std::optional<unsigned> SessionStart::replayLevel(const std::string& path, const std::string& start, std::string& error) {
+    std::optional<unsigned> launchLevel = level(start);
+    if (!launchLevel)
+        error = path + " starts with \"" + start + "\", which this host cannot start";
+    return launchLevel;
+}

@@ -25,12 +25,8 @@ bool SettingLayer::init() {
 
 void SettingLayer::initInner() {
     Size panel = _layerBG->getContentSize();
-    Sprite* title = Sprite::createWithSpriteFrameName("setting_title.png");
-    title->setPosition(Vec2(panel.width * 0.5f, panel.height * 0.915f));
-    _layerBG->addChild(title);
-    Sprite* frame = Sprite::createWithSpriteFrameName("pause_words_frame.png");
-    frame->setPosition(Vec2(panel.width * 0.5f, panel.height * 0.55f));
-    _layerBG->addChild(frame);
+    addPanelPicture("setting_title.png", 0.5f, 0.915f);
+    Sprite* frame = addPanelPicture("pause_words_frame.png", 0.5f, 0.55f);
 
     DataManager* data = DataManager::getInstance();
     float switchY = frame->getPositionY() + panel.height * 0.04f;

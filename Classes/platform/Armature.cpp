@@ -8,13 +8,7 @@
 namespace engine {
 
 Armature* Armature::create(const std::string& name) {
-    auto* armature = new Armature();
-    if (armature->init(name)) {
-        armature->autorelease();
-        return armature;
-    }
-    delete armature;
-    return nullptr;
+    return createAutoreleased<Armature>(name);
 }
 
 Armature::Armature() = default;

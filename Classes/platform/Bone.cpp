@@ -12,13 +12,7 @@ constexpr float kDegrees = 57.29577951308232f;
 }
 
 Bone* Bone::create(const BoneData& data) {
-    auto* bone = new Bone();
-    if (bone->initWithData(data)) {
-        bone->autorelease();
-        return bone;
-    }
-    delete bone;
-    return nullptr;
+    return createAutoreleasedWith<Bone>([&](Bone& bone) { return bone.initWithData(data); });
 }
 
 bool Bone::initWithData(const BoneData& data) {

@@ -9,13 +9,8 @@ namespace engine {
 
 LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, unsigned itemWidth,
                                unsigned itemHeight, unsigned startChar) {
-    auto* label = new LabelAtlas();
-    if (!label->initWithString(text, charMapFile, itemWidth, itemHeight, startChar)) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return createAutoreleasedWith<LabelAtlas>(
+        [&](LabelAtlas& label) { return label.initWithString(text, charMapFile, itemWidth, itemHeight, startChar); });
 }
 
 bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile, unsigned itemWidth,

@@ -10,13 +10,7 @@ namespace engine {
 Menu* Menu::create() { return createWithArray({}); }
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
-    auto* menu = new Menu();
-    if (!menu->initWithArray(items)) {
-        delete menu;
-        return nullptr;
-    }
-    menu->autorelease();
-    return menu;
+    return createAutoreleasedWith<Menu>([&](Menu& menu) { return menu.initWithArray(items); });
 }
 
 bool Menu::init() { return initWithArray({}); }

@@ -65,23 +65,13 @@ std::shared_ptr<const Description> describe(const std::string& plistFile, std::s
 } // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    auto* system = new ParticleSystem();
-    if (system->initWithFile(plistFile)) {
-        system->autorelease();
-        return system;
-    }
-    delete system;
-    return nullptr;
+    return createAutoreleasedWith<ParticleSystem>(
+        [&](ParticleSystem& system) { return system.initWithFile(plistFile); });
 }
 
 ParticleSystem* ParticleSystem::createWithTotalParticles(unsigned count) {
-    auto* system = new ParticleSystem();
-    if (system->initWithTotalParticles(count)) {
-        system->autorelease();
-        return system;
-    }
-    delete system;
-    return nullptr;
+    return createAutoreleasedWith<ParticleSystem>(
+        [&](ParticleSystem& system) { return system.initWithTotalParticles(count); });
 }
 
 ParticleSystem::ParticleSystem() : _random(Random::effectSeed()) {}

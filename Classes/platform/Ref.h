@@ -71,17 +71,24 @@ private:
     T* _ptr = nullptr;
 };
 
-// The standard two-step construction: allocate, init(), autorelease; nullptr
-// when init() fails. Used by every create() of the engine and the game.
-template <class T, class... Args>
-T* createAutoreleased(Args&&... args) {
+// The standard two-step construction: allocate, initialise with `init`
+// (called with the new object), autorelease; nullptr when `init` fails. For
+// classes whose initialiser has a name of its own (initWithColor, ...).
+template <class T, class Init>
+T* createAutoreleasedWith(Init&& init) {
     T* object = new T();
-    if (object->init(std::forward<Args>(args)...)) {
+    if (std::forward<Init>(init)(*object)) {
         object->autorelease();
         return object;
     }
     delete object;
     return nullptr;
+}
+
+// The same with init(): used by every create() of the engine and the game.
+template <class T, class... Args>
+T* createAutoreleased(Args&&... args) {
+    return createAutoreleasedWith<T>([&](T& object) { return object.init(std::forward<Args>(args)...); });
 }
 
 } // namespace engine

@@ -13,13 +13,8 @@
 namespace engine {
 
 RenderTexture* RenderTexture::create(int width, int height) {
-    auto* texture = new RenderTexture();
-    if (texture->initWithSize(width, height)) {
-        texture->autorelease();
-        return texture;
-    }
-    delete texture;
-    return nullptr;
+    return createAutoreleasedWith<RenderTexture>(
+        [&](RenderTexture& texture) { return texture.initWithSize(width, height); });
 }
 
 RenderTexture::RenderTexture() = default;

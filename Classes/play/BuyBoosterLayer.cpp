@@ -45,9 +45,7 @@ bool BuyBoosterLayer::init(ExtraBooster kind, LevelGoalLayer* goal) {
 void BuyBoosterLayer::initInner() {
     const Size panel = _layerBG->getContentSize();
     LevelHeading::add(_layerBG, DataManager::getInstance()->getCurLevel(), 0.9f);
-    Sprite* picture = Sprite::createWithSpriteFrameName(kPictures[_kind]);
-    picture->setPosition(Vec2(panel.width * 0.4f, panel.height * 0.6f));
-    _layerBG->addChild(picture, 2);
+    Sprite* picture = addPanelPicture(kPictures[_kind], 0.4f, 0.6f, 2);
     Sprite* times = Sprite::createWithSpriteFrameName("buy_booster_3times.png");
     times->setPosition(picture->getPosition() + Vec2(picture->getContentSize().width * 0.5f + times->getContentSize().width * 0.6f, 0));
     times->runAction(RepeatForever::create(

@@ -1,24 +1,51 @@
 #include "play/GuideBoard.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "elements/VisibleArea.h"
 #include "platform/Label.h"
 #include "platform/VisibleScreen.h"
 
 using namespace engine;
 
-GuideBoard* GuideBoard::create(int level, std::function<void()> callback) {
-    return createAutoreleased<GuideBoard>(level, std::move(callback));
+GuideBoard* GuideBoard::create(int level, std::function<void()> callback, const Rect& keepClear) {
+    return createAutoreleased<GuideBoard>(level, std::move(callback), keepClear);
 }
 
 bool GuideBoard::hasGuide(int level) { return level == 101 || level == 127 || level == 140; }
 
-bool GuideBoard::init(int level, std::function<void()> callback) {
+bool GuideBoard::introduces(int level, ObstructType type) {
+    switch (level) {
+    case 101: return type == ObstructMachine3 || (type >= ObstructMachine6 && type <= ObstructMachine11);
+    case 127: return type == ObstructColorPieFive || type == ObstructColorPieSix;
+    case 140: return type == ObstructTreasure;
+    default: return false;
+    }
+}
+
+Vec2 GuideBoard::panelCentre(const Rect& visible, float panelHeight, const Rect& keepClear) {
+    const Vec2 middle(visible.getMidX(), visible.getMidY());
+    const float half = panelHeight / 2;
+    if (keepClear.size.width <= 0 || keepClear.size.height <= 0 || middle.y - half >= keepClear.getMaxY() ||
+        middle.y + half <= keepClear.getMinY())
+        return middle;
+    const float above = visible.getMaxY() - keepClear.getMaxY();
+    const float below = keepClear.getMinY() - visible.getMinY();
+    float y = above >= below ? keepClear.getMaxY() + above / 2 : visible.getMinY() + below / 2;
+    // Where the room is too small the panel still stays whole on the screen.
+    y = std::clamp(y, visible.getMinY() + std::min(half, visible.size.height / 2),
+                   visible.getMaxY() - std::min(half, visible.size.height / 2));
+    return Vec2(middle.x, y);
+}
+
+bool GuideBoard::init(int level, std::function<void()> callback, const Rect& keepClear) {
     if (!hasGuide(level) || !LayerColor::initWithColor(Color4B(0, 0, 0, 100)))
         return false;
     _level = level;
     _callback = std::move(callback);
+    _keepClear = keepClear;
     setTouchMode(TouchMode::OneByOne);
     setTouchPriority(-128);
     // The closing touch goes on to the play scene.
@@ -27,7 +54,8 @@ bool GuideBoard::init(int level, std::function<void()> callback) {
 
     const VisibleScreen screen = VisibleScreen::current();
     _panel = Sprite::createWithSpriteFrameName("guide_bg.png");
-    _panel->setPosition(screen.at(0.5f, 0.5f));
+    _panel->setPosition(
+        panelCentre(Rect(screen.origin, screen.size), _panel->getContentSize().height, keepClear));
     addChild(_panel);
 
     if (level == 101) {
@@ -71,6 +99,18 @@ void GuideBoard::layOut() {
     _picture->setScale(scale);
     _picture->setPosition(left + (leadWidth + kPictureGap + pictureSize.width / 2) * scale,
                           firstLineFoot + pictureSize.height * scale / 2);
+}
+
+void GuideBoard::onEnter() {
+    LayerColor::onEnter();
+    Rect keepClear;
+    if (_keepClear.size.width > 0 && _keepClear.size.height > 0) {
+        const Vec2 low = convertToNodeSpace(_keepClear.origin);
+        const Vec2 high = convertToNodeSpace(Vec2(_keepClear.getMaxX(), _keepClear.getMaxY()));
+        keepClear = Rect(std::min(low.x, high.x), std::min(low.y, high.y), std::fabs(high.x - low.x), std::fabs(high.y - low.y));
+    }
+    const VisibleScreen screen = VisibleArea::in(this);
+    _panel->setPosition(panelCentre(Rect(screen.origin, screen.size), _panel->getContentSize().height, keepClear));
 }
 
 bool GuideBoard::ccTouchBegan(Touch*, Event*) {

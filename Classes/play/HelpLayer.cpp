@@ -19,9 +19,7 @@ bool HelpLayer::init() {
 
 void HelpLayer::initInner() {
     const Size panel = _layerBG->getContentSize();
-    Sprite* title = Sprite::createWithSpriteFrameName("help_title.png");
-    title->setPosition(Vec2(panel.width * 0.5f, panel.height * 0.92f));
-    _layerBG->addChild(title, 2);
+    addPanelPicture("help_title.png", 0.5f, 0.92f, 2);
     _counter = Label::createWithTTF("1/5", "DRAgu.ttf", 30);
     _counter->setColor(Color3B(120, 70, 40));
     _counter->setPosition(Vec2(panel.width * 0.5f, panel.height * 0.85f));
@@ -29,10 +27,7 @@ void HelpLayer::initInner() {
     for (int page = 1; page <= kPages; ++page) {
         char name[32];
         std::snprintf(name, sizeof name, "manual_%d.png", page);
-        Sprite* picture = Sprite::createWithSpriteFrameName(name);
-        picture->setPosition(Vec2(panel.width * 0.5f, panel.height * 0.45f));
-        picture->setVisible(page == 1);
-        _layerBG->addChild(picture, 2, page);
+        addPanelPicture(name, 0.5f, 0.45f, 2, page)->setVisible(page == 1);
     }
     auto* start = UIUtils::createButton("level_goal_start.png", [this](Ref* sender) { onClose(sender); });
     start->setVisible(false);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "elements/Person.h"
+#include "elements/VisibleArea.h"
 #include "meta/AdUtils.h"
 #include "meta/DataManager.h"
 #include "meta/DialogMotion.h"
@@ -30,9 +31,11 @@ namespace {
 constexpr float kStarDelays[3] = {0.3f, 0.6f, 0.9f};
 constexpr float kStarFlyTime = 0.42f;
 constexpr float kScoreCountTime = 3;
-// The characters stand on the counter's top, which the panel leaves in view;
-// without the play scene behind, where its counter would be highest.
-constexpr float kCounterFeet = 150;
+// The panel covers the shop's counter, so the characters celebrate on the
+// panel's top edge instead: their feet this far down in its frame, and as
+// much room kept above their heads.
+constexpr float kFeetInFrame = 8;
+constexpr float kHeadRoom = 6;
 constexpr int kShows = 3;
 } // namespace
 
@@ -65,12 +68,9 @@ void LevelCompleteLayer::record() {
 }
 
 void LevelCompleteLayer::initInner() {
-    const Size panel = _layerBG->getContentSize();
     LevelHeading::add(_layerBG, _level);
 
-    Sprite* inner = Sprite::createWithSpriteFrameName("level_complete_bg2.png");
-    inner->setPosition(Vec2(panel.width * 0.5f, panel.height * 0.395f));
-    _layerBG->addChild(inner, 1, kInnerTag);
+    Sprite* inner = addPanelPicture("level_complete_bg2.png", 0.5f, 0.395f, 1, kInnerTag);
     const Size box = inner->getContentSize();
     const float csf = Director::getInstance()->getContentScaleFactor();
     auto row = [&](const char* word, float y) {
@@ -212,17 +212,26 @@ void LevelCompleteLayer::onEnter() {
 }
 
 void LevelCompleteLayer::addPersonEffect() {
-    const VisibleScreen screen = VisibleScreen::current();
-    auto* play = dynamic_cast<PlayScene*>(getParent());
-    const float feet = play ? play->shopCounterTop() : screen.origin.y + screen.size.height - kCounterFeet;
+    // The screen as this dialog sees it: the play scene may show it smaller.
+    const VisibleScreen screen = VisibleArea::in(this);
+    // Where the panel's top edge stands once it has slid in.
+    const float panelTop = centre().y + getLayerBG()->getContentSize().height / 2;
+    const float feet = panelTop - kFeetInFrame;
+    const float roof = screen.origin.y + screen.size.height - kHeadRoom;
     const float left = screen.origin.x - 80, right = screen.origin.x + screen.size.width + 80;
-    auto dancer = [this](int order) -> Person* {
+    auto dancer = [this, feet, roof](int order) -> Person* {
         Person* person = Person::create();
         if (!person)
             return nullptr;
         person->changeSkin(1 + int(Random::next32() % 5), true);
         // Under the panel, over the darkened scene.
         addChild(person, -1, kDancerTag + order);
+        // A short screen leaves less room above the panel: the character
+        // is made smaller rather than losing its head.
+        person->setPosition(Vec2(0, feet));
+        const float height = person->getFigureBox().getMaxY() - feet;
+        if (height > 0 && feet + height > roof)
+            person->setScale(person->getScale() * std::max(roof - feet, 0.0f) / height);
         return person;
     };
     DataManager::getInstance()->playEffect("fireworks.mp3");

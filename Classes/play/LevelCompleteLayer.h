@@ -35,8 +35,9 @@ public:
     void playAgain(engine::Ref* sender);
     void onClose(engine::Ref* sender) override;
     void showLevelGoal();
-    // The shop's characters celebrate on the counter behind the panel: one
-    // of a few shows, chosen at random. Decoration only.
+    // The shop's characters celebrate standing on the panel's top edge (the
+    // panel hides the counter), whole on the screen: one of a few shows,
+    // chosen at random. Decoration only.
     void addPersonEffect();
     void onEnter() override;
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "board/LevelFile.h"
 #include "meta/AdUtils.h"
 #include "meta/DataManager.h"
 #include "meta/DialogMotion.h"
@@ -43,18 +44,14 @@ bool LevelFailedLayer::init(FailType reason) {
 }
 
 void LevelFailedLayer::initInner() {
-    const Size panel = _layerBG->getContentSize();
     LevelHeading::add(_layerBG, DataManager::getInstance()->getCurLevel());
-    const int mode = DataManager::getInstance()->getGameMode();
-    const std::vector<const char*> pictures = reasonPictures(_reason, mode == 2 || mode == 4);
+    const std::vector<const char*> pictures =
+        reasonPictures(_reason, LevelFile::isTimedMode(DataManager::getInstance()->getGameMode()));
     // One picture stands in the middle; a reason with the heart has it under
     // the words.
     const float ys[2] = {pictures.size() == 1 ? 0.55f : 0.68f, 0.45f};
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        Sprite* picture = Sprite::createWithSpriteFrameName(pictures[i]);
-        picture->setPosition(Vec2(panel.width * 0.5f, panel.height * ys[i]));
-        _layerBG->addChild(picture, 2);
-    }
+    for (size_t i = 0; i < pictures.size(); ++i)
+        addPanelPicture(pictures[i], 0.5f, ys[i], 2);
     auto* quit = UIUtils::createButton("quitlayer_quit.png", [this](Ref* sender) { onClose(sender); });
     auto* retry = UIUtils::createButton("level_complete_retry.png", [this](Ref* sender) { playAgain(sender); });
     addFootButtons(quit, retry, 0.19f, true);

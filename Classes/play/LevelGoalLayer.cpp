@@ -50,9 +50,7 @@ bool LevelGoalLayer::init() {
 
 void LevelGoalLayer::initInner() {
     const Size panel = _layerBG->getContentSize();
-    _inner = Sprite::createWithSpriteFrameName("level_complete_bg2.png");
-    _inner->setPosition(Vec2(panel.width * 0.5f, panel.height * 0.375f));
-    _layerBG->addChild(_inner, 1, kInnerTag);
+    _inner = addPanelPicture("level_complete_bg2.png", 0.5f, 0.375f, 1, kInnerTag);
     LevelHeading::add(_layerBG, DataManager::getInstance()->getCurLevel());
 
     _start = UIUtils::createButton("level_goal_start.png", [this](Ref* sender) { onStart(sender); });

@@ -6,6 +6,7 @@
 
 #include "board/BoardTypes.h"
 #include "board/Box.h"
+#include "board/LevelFile.h"
 #include "meta/DataManager.h"
 #include "meta/DialogMotion.h"
 #include "meta/UIUtils.h"
@@ -41,18 +42,10 @@ bool LevelProgressLayer::init() {
 }
 
 void LevelProgressLayer::initInner() {
-    const Size panel = _layerBG->getContentSize();
     LevelHeading::add(_layerBG, DataManager::getInstance()->getCurLevel());
-    Sprite* moves = Sprite::createWithSpriteFrameName("level_fail_addmove.png");
-    moves->setPosition(Vec2(panel.width * 0.5f, panel.height * 0.77f));
-    _layerBG->addChild(moves, 2);
-    Sprite* words = Sprite::createWithSpriteFrameName("level_fail_words.png");
-    words->setPosition(Vec2(panel.width * 0.5f, panel.height * 0.63f));
-    _layerBG->addChild(words, 2);
-    Sprite* inner = Sprite::createWithSpriteFrameName("level_complete_bg2.png");
-    inner->setPosition(Vec2(panel.width * 0.5f, panel.height * 0.37f));
-    _layerBG->addChild(inner, 1);
-    addRows(inner);
+    addPanelPicture("level_fail_addmove.png", 0.5f, 0.77f, 2);
+    addPanelPicture("level_fail_words.png", 0.5f, 0.63f, 2);
+    addRows(addPanelPicture("level_complete_bg2.png", 0.5f, 0.37f, 1));
 
     auto* giveUp = UIUtils::createButton("quitlayer_quit.png", [this](Ref* sender) { onGiveUp(sender); });
     auto* playOn = UIUtils::createButton("level_fail_play_on.png", [this](Ref* sender) { onPlayOn(sender); });
@@ -79,8 +72,7 @@ void LevelProgressLayer::addRows(Node* inner) {
         const int order = intOf(target, "order"), type = intOf(target, "type");
         rows.push_back({LevelTargets::getUpdateSpriteName(KindTreat, type), std::max(data->getLevelGatherNum(order, KindTreat, type), 0), intOf(target, "num")});
     }
-    const int mode = data->getGameMode();
-    if (mode == 3 || mode == 4)
+    if (LevelFile::isCoverMode(data->getGameMode()))
         rows.push_back({"cover_ice.png", int(data->getCurJerryClear()), int(data->getCurJerryGoal())});
     _rows = int(rows.size());
     const Size box = inner->getContentSize();

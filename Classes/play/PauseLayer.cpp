@@ -26,12 +26,8 @@ bool PauseLayer::init() {
 
 void PauseLayer::initInner() {
     const Size panel = _layerBG->getContentSize();
-    Sprite* title = Sprite::createWithSpriteFrameName("pause_title.png");
-    title->setPosition(Vec2(panel.width * 0.5f, panel.height * 0.925f));
-    _layerBG->addChild(title, 2);
-    Sprite* frame = Sprite::createWithSpriteFrameName("pause_words_frame.png");
-    frame->setPosition(Vec2(panel.width * 0.5f, panel.height * 0.53f));
-    _layerBG->addChild(frame, 1);
+    addPanelPicture("pause_title.png", 0.5f, 0.925f, 2);
+    addPanelPicture("pause_words_frame.png", 0.5f, 0.53f, 1);
 
     DataManager* data = DataManager::getInstance();
     _sound = SoundSwitches::makeSwitch("pause_sound_on.png", "pause_sound_off.png", data->isSoundOn(),

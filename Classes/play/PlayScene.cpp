@@ -25,8 +25,10 @@
 #include "platform/Random.h"
 #include "platform/RenderTexture.h"
 #include "platform/Singletons.h"
+#include "platform/SpriteFrameCache.h"
 #include "platform/VisibleScreen.h"
 #include "elements/LightRound.h"
+#include "play/DialogFit.h"
 #include "play/HelpLayer.h"
 #include "play/LevelCompleteLayer.h"
 #include "play/LevelFailedLayer.h"
@@ -39,7 +41,10 @@ using namespace engine;
 namespace {
 constexpr float kPauseScale = 0.75f;
 constexpr float kPausePressedScale = 0.8f;
-constexpr int kShadowDepth = 10;
+// The board's mask copies the background over whatever stands outside the
+// board while pieces fall in: under the shop's characters (10) and the
+// board's exit arrows (9), which stay in view.
+constexpr int kShadowDepth = 8;
 constexpr int kCounterDepth = 11;
 constexpr int kGoalBoardDepth = 13;
 // The goal board's targets and score bar stand at this depth on it.
@@ -48,8 +53,16 @@ constexpr int kMenuDepth = 24;
 constexpr int kEffectDepth = 19;
 constexpr int kBannerDepth = 100;
 constexpr int kLastBgDown = 7;
+// The goal board stands whole with this much room at either side.
+constexpr float kFitSideRoom = 8;
+// Above the goal board the shop needs at least this much of the screen: the
+// cook's head and the customers' bubbles over its edge.
+constexpr float kFitShopRoom = 180;
+// Should the goal board's picture be missing.
+constexpr float kFitGoalBoard[2] = {720, 190};
 constexpr const char* kClockKey = "play.clock";
 constexpr const char* kIdleKey = "play.idle";
+constexpr const char* kDialogBandsKey = "play.dialogBands";
 
 PlayDialogs& dialogs() {
     static PlayDialogs instance;
@@ -93,12 +106,16 @@ bool PlayScene::init() {
     if (!_level)
         return false;
     data->setCurOrder(1);
+    applyFit(VisibleScreen::current().size);
     setTouchMode(TouchMode::OneByOne);
     setTouchEnabled(true);
     setKeypadEnabled(true);
 
-    _laidOutFor = Rect(VisibleScreen::current().origin, VisibleScreen::current().size);
+    _laidOutFor = Rect(screen().origin, screen().size);
+    _goalLaidOutFor = Rect(goalScreen().origin, goalScreen().size);
     initBackground();
+    // Before the shop takes its places along the counter.
+    coverScreen();
     _boxWidth = LevelFile::boxWidth(*_level);
     _boxHeight = LevelFile::boxHeight(*_level);
     _gameMode = LevelFile::gameMode(*_level);
@@ -126,16 +143,103 @@ bool PlayScene::init() {
     data->setLastPlayedBg(music);
     _box->lock();
     schedule([this](float dt) { onIdle(dt); }, 5.0f, kIdleKey);
+    // A dialog fading in or out on a screen that shows it smaller takes
+    // its bands along.
+    schedule(
+        [this](float) {
+            for (Node* child : getChildren())
+                if (child->getLocalZOrder() >= kDialogDepth)
+                    if (auto* dialog = dynamic_cast<LayerColor*>(child))
+                        DialogFit::followColour(dialog);
+        },
+        0, kDialogBandsKey);
     initShadowMask();
     addBanner();
+    coverScreen();
     return true;
 }
 
+float PlayScene::fitScaleFor(const Size& visible, int rows) {
+    SpriteFrame* goal = SpriteFrameCache::getInstance()->getSpriteFrameByName("bg_middle.png");
+    const Size goalBoard = goal ? goal->getOriginalSize() : Size(kFitGoalBoard[0], kFitGoalBoard[1]);
+    const float width = goalBoard.width + 2 * kFitSideRoom;
+    const float height = DataManager::getInstance()->getBannerHeight() + itemBarHeight() +
+                         float(rows) * BoardGeometry::kCellSize + 2 * BoardGeometry::kMargin + goalBoard.height +
+                         kFitShopRoom;
+    if (!(visible.width > 0) || !(visible.height > 0))
+        return 1;
+    return std::min({1.0f, visible.width / width, visible.height / height});
+}
+
+void PlayScene::applyFit(const Size& visible, float minHeight) {
+    _fitScale = fitScaleFor(visible, _level ? LevelFile::boxHeight(*_level) : _boxHeight);
+    if (minHeight > 0 && visible.height > 0)
+        _fitScale = std::min(_fitScale, visible.height / minHeight);
+    // A layer scales about its centre, which is the screen's centre.
+    setPosition(Vec2::ZERO);
+    setScale(_fitScale);
+    for (Node* child : getChildren())
+        fitDialog(child, child->getLocalZOrder());
+}
+
+void PlayScene::fitDialog(Node* child, int zOrder) const {
+    if (child && zOrder >= kDialogDepth)
+        if (auto* dialog = dynamic_cast<LayerColor*>(child))
+            DialogFit::fit(dialog, this);
+}
+
+// A dialog is fitted before it enters, where it lays itself out.
+void PlayScene::addChild(Node* child) {
+    if (child)
+        fitDialog(child, child->getLocalZOrder());
+    Layer::addChild(child);
+}
+
+void PlayScene::addChild(Node* child, int zOrder) {
+    fitDialog(child, zOrder);
+    Layer::addChild(child, zOrder);
+}
+
+void PlayScene::addChild(Node* child, int zOrder, int tag) {
+    fitDialog(child, zOrder);
+    Layer::addChild(child, zOrder, tag);
+}
+
+void PlayScene::coverScreen() {
+    const VisibleScreen area = screen();
+    const Vec2 middle = area.at(0.5f, 0.5f);
+    for (Sprite* background : _backgrounds) {
+        const Size size = background->getContentSize();
+        background->setPosition(middle);
+        if (size.width > 0 && size.height > 0)
+            background->setScale(std::max({1.0f, area.size.width / size.width, area.size.height / size.height}));
+    }
+    // The counter and the background's top and bottom reach across however
+    // wide the screen is.
+    std::vector<Sprite*> across = _counterPictures;
+    across.insert(across.end(), _upPictures.begin(), _upPictures.end());
+    across.insert(across.end(), _downPictures.begin(), _downPictures.end());
+    for (Sprite* picture : across) {
+        const float width = picture->getContentSize().width;
+        picture->setPositionX(middle.x);
+        picture->setScaleX(width > 0 ? std::max(1.0f, area.size.width / width) : 1);
+    }
+    _dimLayer->setPosition(area.origin);
+    _dimLayer->setContentSize(area.size);
+}
+
+VisibleScreen PlayScene::goalScreen() const {
+    const VisibleScreen area = screen();
+    const float width = std::min(area.size.width, Director::kDesignWidth);
+    return VisibleScreen{Vec2(area.origin.x + (area.size.width - width) / 2, area.origin.y), Size(width, area.size.height)};
+}
+
 void PlayScene::initBackground() {
-    const VisibleScreen screen = VisibleScreen::current();
+    const VisibleScreen screen = PlayScene::screen();
     Sprite* background = Sprite::create("game_bg_0.jpg");
     background->setPosition(screen.at(0.5f, 0.5f));
     addChild(background, -5);
+    _backgrounds.push_back(background);
 
     // The counter stands in the shop, in front of the cook (PlaySceneShop).
     const float counterTop = shopCounterTop();
@@ -147,6 +251,7 @@ void PlayScene::initBackground() {
     Sprite* bar = Sprite::createWithSpriteFrameName("table_bar.png");
     bar->setPosition(table->getPositionX(), counterTop);
     addChild(bar, kCounterDepth);
+    _counterPictures = {table, bar};
 
     // Darkened while an item is aimed.
     // Above the background's decorations (at -4), below the board (at -2).
@@ -155,7 +260,7 @@ void PlayScene::initBackground() {
 }
 
 void PlayScene::initGoalBoard() {
-    const VisibleScreen screen = VisibleScreen::current();
+    const VisibleScreen screen = PlayScene::screen();
     _goalBoard = Sprite::createWithSpriteFrameName("bg_middle.png");
     _goalBoard->setAnchorPoint(Vec2(0.5f, 1));
     _goalBoard->setPosition(screen.at(0.5f, 0).x, goalBoardTop(_goalBoard->getContentSize().height));
@@ -175,7 +280,7 @@ void PlayScene::initGoalBoard() {
 }
 
 void PlayScene::initButtons() {
-    const VisibleScreen screen = VisibleScreen::current();
+    const VisibleScreen screen = PlayScene::screen();
     DataManager* data = DataManager::getInstance();
     const float banner = data->getBannerHeight();
 
@@ -229,7 +334,7 @@ void PlayScene::initButtons() {
 }
 
 void PlayScene::initBoard() {
-    const VisibleScreen screen = VisibleScreen::current();
+    const VisibleScreen screen = PlayScene::screen();
     const float width = _boxWidth * BoardGeometry::kCellSize;
     const float height = _boxHeight * BoardGeometry::kCellSize;
     const float bottom = screen.origin.y + itemBarHeight() + DataManager::getInstance()->getBannerHeight();
@@ -242,7 +347,7 @@ void PlayScene::initBoard() {
 }
 
 void PlayScene::initShadowMask() {
-    const VisibleScreen screen = VisibleScreen::current();
+    const VisibleScreen screen = PlayScene::screen();
     const Rect& rect = _box->getRect();
     Node* stencil = Node::create();
     Sprite* boardShape = _box->getBgPicture() ? Sprite::createWithTexture(_box->getBgPicture()->getTexture())
@@ -262,6 +367,7 @@ void PlayScene::initShadowMask() {
     Sprite* background = Sprite::create("game_bg_0.jpg");
     background->setPosition(screen.at(0.5f, 0.5f));
     content->addChild(background);
+    _backgrounds.push_back(background);
     // The top and bottom decorations, stretched up to the goal board.
     auto addDecorations = [&](Node* parent, int depth) {
         Sprite* bottom = Sprite::create(down);
@@ -293,10 +399,23 @@ void PlayScene::stretchToGoalBoard(Sprite* bottom) const {
     bottom->setScaleY(height > 0 && reach > height ? reach / height : 1);
 }
 
-void PlayScene::onVisibleRectChanged(const Rect& visible) {
-    Layer::onVisibleRectChanged(visible);
+void PlayScene::onVisibleRectChanged(const Rect& screenRect) {
+    Layer::onVisibleRectChanged(screenRect);
+    // The board keeps its place while the bars above and below it follow
+    // the screen's edges, the same way up as down: the scene is shown small
+    // enough that neither bar comes nearer the board than it may.
+    const Rect& board = _box->getRect();
+    const float above = _goalBoard->getPositionY() - _goalBoard->getContentSize().height -
+                        (board.getMaxY() + BoardGeometry::kMargin);
+    const float below = board.getMinY() - BoardGeometry::kMargin -
+                        (_laidOutFor.getMinY() + DataManager::getInstance()->getBannerHeight() + itemBarHeight());
+    applyFit(screenRect.size, _laidOutFor.size.height - 2 * std::max(0.0f, std::min(above, below)));
+    const Rect visible(screen().origin, screen().size);
     const Rect before = _laidOutFor;
     _laidOutFor = visible;
+    const Rect goalSpan(goalScreen().origin, goalScreen().size);
+    const Rect goalBefore = _goalLaidOutFor;
+    _goalLaidOutFor = goalSpan;
     const float up = visible.getMaxY() - before.getMaxY();
     const float down = visible.getMinY() - before.getMinY();
     const float left = visible.getMinX() - before.getMinX();
@@ -308,12 +427,13 @@ void PlayScene::onVisibleRectChanged(const Rect& visible) {
             child->setPositionY(child->getPositionY() + up);
     // On the goal board the score bar keeps to the left edge and the targets
     // to the middle of the right half.
-    const float wider = visible.size.width - before.size.width;
+    const float goalLeft = goalSpan.getMinX() - goalBefore.getMinX();
+    const float wider = goalSpan.size.width - goalBefore.size.width;
     for (Node* child : std::vector<Node*>(_goalBoard->getChildren().begin(), _goalBoard->getChildren().end())) {
         if (child == _progressBg || child == _scoreLabel)
-            child->setPositionX(child->getPositionX() + left + 0.02f * wider);
+            child->setPositionX(child->getPositionX() + goalLeft + 0.02f * wider);
         else if (child != _moveLabel && child->getLocalZOrder() == kGoalTargetDepth)
-            child->setPositionX(child->getPositionX() + left + 0.75f * wider);
+            child->setPositionX(child->getPositionX() + goalLeft + 0.75f * wider);
     }
     for (Sprite* picture : _upPictures)
         picture->setPositionY(picture->getPositionY() + up);
@@ -324,6 +444,10 @@ void PlayScene::onVisibleRectChanged(const Rect& visible) {
     if (Node* coins = _menu->getChildByTag(kCoinButtonTag))
         coins->setPosition(coins->getPosition() + Vec2(right, up));
     _pauseButton->setPosition(_pauseButton->getPosition() + Vec2(right, down));
+    // The item bar and its tips banner stand on the bottom edge.
+    for (Node* bottom : {static_cast<Node*>(_boosterBar), _barPrices, getChildByTag(kTipsBarTag), getChildByTag(kTipsMenuTag)})
+        if (bottom)
+            bottom->setPositionY(bottom->getPositionY() + down);
     _helpButton->setPosition(_helpButton->getPosition() + Vec2(left, down));
     if (_bannerStrip) {
         _bannerStrip->setPositionY(_bannerStrip->getPositionY() + down);
@@ -331,13 +455,14 @@ void PlayScene::onVisibleRectChanged(const Rect& visible) {
         _bannerStrip->setScaleX(std::max(_bannerStrip->getScaleY(), visible.size.width / width));
     }
     relayoutShop();
+    coverScreen();
 }
 
 void PlayScene::addBanner() {
     const float banner = DataManager::getInstance()->getBannerHeight();
     if (banner <= 0)
         return;
-    const VisibleScreen screen = VisibleScreen::current();
+    const VisibleScreen screen = PlayScene::screen();
     Sprite* strip = Sprite::create("ad_banner.jpg");
     const Size size = strip->getContentSize();
     if (size.height <= 0)
@@ -377,6 +502,7 @@ void PlayScene::onExit() {
         _box->stopTipsTimer();
     unschedule(kClockKey);
     unschedule(kIdleKey);
+    unschedule(kDialogBandsKey);
     _clockRunning = false;
     if (_observing) {
         NotificationCenter::getInstance()->removeAllObservers(this);
@@ -420,8 +546,16 @@ Vec2 PlayScene::getGoalBoardPosition() const {
     return _moveLabel ? worldPositionOf(_moveLabel) : BoxScene::getGoalBoardPosition();
 }
 
+void PlayScene::putItemBack() {
+    // A timed level can run out while an item is picked: the item goes back
+    // unused, and its tips banner with it, before the dialog opens.
+    if (_itemMode || _boosterTipsShown)
+        hideBoosterTips();
+}
+
 void PlayScene::showLevelComplete() {
     _ending = "complete";
+    putItemBack();
     log("PlayScene: level %d complete with %d points", _curLevel, int(DataManager::getInstance()->getCurLevelScore()));
     if (LevelCompleteLayer* dialog = LevelCompleteLayer::create())
         addChild(dialog, kDialogDepth, LevelCompleteLayer::kTag);
@@ -429,6 +563,7 @@ void PlayScene::showLevelComplete() {
 
 void PlayScene::showOutOfMoves() {
     _ending = "outOfMoves";
+    putItemBack();
     showCoins();
     log("PlayScene: level %d is out of %s", _curLevel, isTimedMode() ? "time" : "moves");
     if (LevelProgressLayer* offer = LevelProgressLayer::create())
@@ -437,6 +572,7 @@ void PlayScene::showOutOfMoves() {
 
 void PlayScene::showLevelFailed(FailType reason) {
     _ending = "failed";
+    putItemBack();
     log("PlayScene: level %d failed (reason %d)", _curLevel, int(reason));
     if (LevelFailedLayer* dialog = LevelFailedLayer::create(reason))
         addChild(dialog, kDialogDepth, LevelFailedLayer::kTag);

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "board/BoxScene.h"
+#include "board/LevelFile.h"
 #include "elements/MyActionsManager.h"
+#include "elements/VisibleArea.h"
 #include "elements/Person.h"
 #include "elements/ShopCounter.h"
 #include "elements/ShopScene.h"
@@ -104,6 +106,22 @@ public:
     // The cell under a scene point; nullptr off the board.
     MyTile* tileAt(const engine::Vec2& point) const;
 
+    // --- fitting the screen --------------------------------------------------------
+    // A screen too narrow for the goal board or too short for the shop, the
+    // goal board, a board of `rows` and the item bar shows the scene
+    // smaller, by this factor (1 where everything fits), about the screen's
+    // centre. The scene then lays itself out in its own, larger space.
+    static float fitScaleFor(const engine::Size& visible, int rows);
+    float getFitScale() const { return _fitScale; }
+    // The visible area in the scene's own space: what its layout keeps to.
+    engine::VisibleScreen screen() const { return VisibleArea::in(this); }
+    // Dialogs (colour layers at the dialogs' depth) are drawn at their own
+    // size whatever the scene's scale, so they lay themselves out by the
+    // visible area as everywhere else (see DialogFit).
+    void addChild(engine::Node* child) override;
+    void addChild(engine::Node* child, int zOrder) override;
+    void addChild(engine::Node* child, int zOrder, int tag) override;
+
     // --- moves, clock, score -----------------------------------------------------
     int getMoveLimit() const { return _moveLimit; }
     void setMoveLimit(int moves) { _moveLimit = moves; }
@@ -111,7 +129,7 @@ public:
     void setTimeLimit(int seconds) { _timeLimit = seconds; }
     bool getIsFirstClick() const { return _isFirstClick; }
     void setIsFirstClick(bool v) { _isFirstClick = v; }
-    bool isTimedMode() const { return _gameMode == 2 || _gameMode == 4; }
+    bool isTimedMode() const { return LevelFile::isTimedMode(_gameMode); }
     void updateMoveStep();
     // One tick of the timed modes' clock.
     void updateTime(float dt);
@@ -136,6 +154,9 @@ public:
     static engine::Sprite* getTargetSprite(engine::Node* parent, int kind, int type);
     void initTargetTips();
     void setGuideAction();
+    // Where the pieces a special level's message introduces stand on the
+    // screen; empty when the board has none.
+    engine::Rect newPieceArea() const;
     void checkIsAnyMatched(float dt);
 
     // --- buttons -----------------------------------------------------------------
@@ -151,7 +172,8 @@ public:
     // Flies the chosen boosters onto the board, then opens the target message.
     void addExtraBoosterEffect();
     // A booster's picture pops up at `from` (which moves on past it, so the
-    // next one stands beside it) and a star carries it to `to`.
+    // next one stands beside it) and a star carries it to `to`, a point on
+    // the screen.
     void addFlyEffect(float delay, const std::string& picture, engine::Vec2& from, const engine::Vec2& to);
 
     // --- for the customers, effects and tests -------------------------------------
@@ -179,6 +201,15 @@ public:
 
 private:
     void initBackground();
+    // Scale and place for a new visible size, dialogs included; with
+    // `minHeight`, the scene's own space keeps at least that height.
+    void applyFit(const engine::Size& visible, float minHeight = 0);
+    void fitDialog(engine::Node* child, int zOrder) const;
+    // The background pictures and the dimming cover the whole visible area.
+    void coverScreen();
+    // The visible span the goal board's contents keep to: the screen's,
+    // but never wider than the design's, around the goal board.
+    engine::VisibleScreen goalScreen() const;
     void initGoalBoard();
     void initButtons();
     void initBoard();
@@ -202,7 +233,8 @@ private:
     void renewBox();
 
     void showProgressStarEffect(int star);
-    void flyToTarget(engine::Sprite* picture, const engine::Vec2& from, const engine::Vec2& to, int middle,
+    // From and to are points on the screen.
+    void flyToTarget(engine::Sprite* picture, const engine::Vec2& fromOnScreen, const engine::Vec2& toOnScreen, int middle,
                      int kind, int type, int order);
     void onUpdateCollectionNum(int middle, int kind, int type, int order);
     void placeGoalTarget(engine::Sprite* picture, int index, int count);
@@ -242,7 +274,11 @@ private:
     // The background's top and bottom pictures, on the scene and in the mask.
     std::vector<engine::Sprite*> _upPictures;
     std::vector<engine::Sprite*> _downPictures;
-    engine::Rect _laidOutFor;  // the visible area the scene was laid out for
+    engine::Rect _laidOutFor;  // the visible area (in the scene's space) laid out for
+    engine::Rect _goalLaidOutFor;  // the goal board's span laid out for
+    float _fitScale = 1;
+    std::vector<engine::Sprite*> _backgrounds;  // the scene's and the mask's
+    std::vector<engine::Sprite*> _counterPictures;
     engine::ClippingNode* _shadowMask = nullptr;
     int _flightCounter = 0;
     bool _coinsShown = false;
@@ -274,7 +310,7 @@ public:
     float getShopFloor() const;
     float shopCounterTop() const;
     float shopCookDistance() const;
-    static float shopBagStandX(float cook);
+    float shopBagStandX(float cook) const;
     // After a new window shape: the cook, the customers and the bag to
     // their places on the new screen.
     void relayoutShop();
@@ -298,6 +334,8 @@ public:
     void exitItemUsedMode();
     void showBoosterTips(ToolType tool);
     void hideBoosterTips();
+    // The level has ended: a picked item goes back unused.
+    void putItemBack();
     // The aimed pieces stop shining and nothing is aimed any more.
     void stopShineEffect();
     // Plays the item's effect on the aimed cells and queues their clearing;
@@ -341,6 +379,7 @@ private:
     float colorEffect();
 
     engine::Menu* _boosterBar = nullptr;  // child
+    engine::Node* _barPrices = nullptr;   // child, the items' prices
     std::vector<engine::MenuItemSprite*> _barItems;     // children of the bar, by record
     std::vector<engine::MenuItemSprite*> _usableItems;  // the unlocked ones
     int _unlockedTools = 4;

@@ -49,7 +49,7 @@ void PlayScene::addExtraBoosterEffect() {
     float t = any ? 1.3f : 0;
     const float w = any ? 0.5f : 0;
     float s = 0;
-    Vec2 from(VisibleScreen::current().origin.x, _goalBoard->getPositionY());
+    Vec2 from(screen().origin.x, _goalBoard->getPositionY());
 
     if (_extraBoosters[ExtraAddMove]) {
         addFlyEffect(0, "extra_effect_add5.png", from, getGoalBoardPosition());
@@ -116,5 +116,5 @@ void PlayScene::addFlyEffect(float delay, const std::string& picture, Vec2& from
     addChild(star, kFlyDepth);
     star->runAction(Sequence::create(DelayTime::create(delay + 0.6f), Show::create(),
                                      CallFunc::create([] { DataManager::getInstance()->playEffect("color_bomb_effect.mp3"); }),
-                                     MoveTo::create(0.7f, to), RemoveSelf::create(), nullptr));
+                                     MoveTo::create(0.7f, convertToNodeSpace(to)), RemoveSelf::create(), nullptr));
 }

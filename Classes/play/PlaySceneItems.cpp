@@ -70,7 +70,7 @@ int PlayScene::unlockedToolsFor(int level) {
 
 void PlayScene::initBoosters() {
     _unlockedTools = unlockedToolsFor(_curLevel);
-    const VisibleScreen screen = VisibleScreen::current();
+    const VisibleScreen screen = PlayScene::screen();
     const float banner = DataManager::getInstance()->getBannerHeight();
     const ValueVector& records = DataManager::getInstance()->getBoosters();
     const float step = kBarWidth / float(std::max<size_t>(records.size(), 1));
@@ -83,6 +83,7 @@ void PlayScene::initBoosters() {
     // four prices, instead of one draw per picture and per price.
     Node* prices = Node::create();
     addChild(prices, kBoosterBarDepth);
+    _barPrices = prices;
     for (size_t i = 0; i < records.size(); ++i) {
         const ValueMap& record = records[i].asValueMap();
         const std::string frame = record.at("boosterName").asString();
@@ -188,7 +189,7 @@ void PlayScene::exitItemUsedMode() {
 
 void PlayScene::showBoosterTips(ToolType tool) {
     _boosterTipsShown = true;
-    const VisibleScreen screen = VisibleScreen::current();
+    const VisibleScreen screen = PlayScene::screen();
     const float banner = DataManager::getInstance()->getBannerHeight();
     auto* bar = dynamic_cast<Sprite*>(getChildByTag(kTipsBarTag));
     auto* cancel = dynamic_cast<Menu*>(getChildByTag(kTipsMenuTag));
@@ -211,7 +212,9 @@ void PlayScene::showBoosterTips(ToolType tool) {
         cancel->setPosition(Vec2::ZERO);
         addChild(cancel, kTipsDepth);
     }
-    bar->removeChildByTag(kTipPictureTag);
+    // The banner is built without a tip the first time.
+    if (Node* old = bar->getChildByTag(kTipPictureTag))
+        old->removeFromParent();
     Sprite* tip = Sprite::createWithSpriteFrameName(toolInfo(tool).tipPicture);
     tip->setTag(kTipPictureTag);
     tip->setPosition(screen.size.width * 0.45f, bar->getContentSize().height * 0.45f);

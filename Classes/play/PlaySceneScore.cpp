@@ -1,7 +1,6 @@
 // The score bar with its stars, the points rising from cleared cells, the
 // praise after a move, and the coin panel.
 #include <algorithm>
-#include <cstdlib>
 
 #include "board/Box.h"
 #include "board/BoxEvent.h"
@@ -30,12 +29,10 @@ constexpr int kStarBurstDepth = 14;
 constexpr int kPointsDepth = 13;
 constexpr int kPraiseDepth = 24;
 constexpr int kCoinTickTag = 7;
-
-float payloadFloat(const BoxEvent* event, const char* key) { return float(std::atof(event->getString(key).c_str())); }
 } // namespace
 
 void PlayScene::initLevelProgress() {
-    const VisibleScreen screen = VisibleScreen::current();
+    const VisibleScreen screen = goalScreen();
     const Size board = _goalBoard->getContentSize();
     _progressBg = Sprite::createWithSpriteFrameName("progress_bg.png");
     _progressBg->setAnchorPoint(Vec2(0, 0));
@@ -79,8 +76,9 @@ void PlayScene::updateScore(Ref* payload) {
     const auto* event = dynamic_cast<const BoxEvent*>(payload);
     if (!event)
         return;
-    const Vec2 at(payloadFloat(event, "collectionPositionX"), payloadFloat(event, "collectionPositionY"));
-    const int score = std::atoi(event->getString("score").c_str());
+    // The board reports where on screen the points were made.
+    const Vec2 at = convertToNodeSpace(Vec2(event->getFloat("collectionPositionX"), event->getFloat("collectionPositionY")));
+    const int score = event->getInt("score");
 
     const float scale = Director::getInstance()->getContentScaleFactor();
     auto* points = LabelAtlas::create(std::to_string(score), "collect_number.png", unsigned(32 / scale), unsigned(38 / scale), '0');
@@ -118,7 +116,7 @@ void PlayScene::updateProgressBar() {
 
 void PlayScene::showProgressStarEffect(int i) {
     _starEffectsShown.push_back(i);
-    const VisibleScreen screen = VisibleScreen::current();
+    const VisibleScreen screen = PlayScene::screen();
     const Vec2 start(screen.at(0.5f, 0.3f));
 
     Sprite* glow = Sprite::createWithSpriteFrameName("play_scene_star_fly.png");
@@ -136,7 +134,7 @@ void PlayScene::showProgressStarEffect(int i) {
     star->setScale(0);
     addChild(star, kStarEffectDepth);
     Sprite* onBar = _stars[size_t(i - 1)];
-    const Vec2 landing = worldPositionOf(onBar);
+    const Vec2 landing = convertToNodeSpace(worldPositionOf(onBar));
     auto land = [this, onBar, picture, landing] {
         onBar->setSpriteFrame(picture);
         onBar->setScale(1.5f);
@@ -170,7 +168,7 @@ void PlayScene::comboEffect(int combo) {
         picture = "combo_tip_3.png";
         sound = "praise_4.mp3";
     }
-    const VisibleScreen screen = VisibleScreen::current();
+    const VisibleScreen screen = PlayScene::screen();
     Sprite* praise = Sprite::createWithSpriteFrameName(picture);
     praise->setPosition(screen.at(0.5f, 0.4f));
     praise->setScale(0);

@@ -3,6 +3,7 @@
 // feed (a treat to hand over after every swap once the orders are served, a
 // bag for every order completed).
 #include <algorithm>
+#include <cmath>
 
 #include "board/BoardGeometry.h"
 #include "board/Box.h"
@@ -45,7 +46,7 @@ void PlayScene::initShop() {
 }
 
 float PlayScene::getShopFloor() const {
-    const VisibleScreen screen = VisibleScreen::current();
+    const VisibleScreen screen = PlayScene::screen();
     return screen.origin.y + screen.size.height - kBubbleReach;
 }
 
@@ -63,7 +64,7 @@ float PlayScene::shopCounterTop() const {
 }
 
 float PlayScene::goalBoardTop(float goalBoardHeight) const {
-    const VisibleScreen screen = VisibleScreen::current();
+    const VisibleScreen screen = PlayScene::screen();
     // Read from the level: the counter is placed before the board's size is.
     const int rows = _level ? LevelFile::boxHeight(*_level) : _boxHeight;
     const float boardTop = screen.origin.y + DataManager::getInstance()->getBannerHeight() + itemBarHeight() +
@@ -84,14 +85,14 @@ Person* PlayScene::addOrderCustomer(int order) {
 float PlayScene::shopCookDistance() const {
     // The counter's picture has six windows; the cook works behind the
     // first one (see MyActionsManager::cookDistanceFor).
-    float counterWidth = VisibleScreen::current().size.width;
+    float counterWidth = screen().size.width;
     for (Node* child : getChildren())
         if (child->getName() == "table")
-            counterWidth = child->getContentSize().width;
+            counterWidth = child->getContentSize().width * std::fabs(child->getScaleX());
     return MyActionsManager::cookDistanceFor(counterWidth);
 }
 
-float PlayScene::shopBagStandX(float cook) { return VisibleScreen::current().origin.x + kBagReach * cook; }
+float PlayScene::shopBagStandX(float cook) const { return screen().origin.x + kBagReach * cook; }
 
 void PlayScene::relayoutShop() {
     if (!_actionsManager || !_actionsManager->getChef())

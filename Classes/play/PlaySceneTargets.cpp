@@ -3,12 +3,13 @@
 // play.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "board/BoardTypes.h"
 #include "board/Box.h"
 #include "board/BoxEvent.h"
 #include "board/LevelFile.h"
+#include "board/MyTile.h"
+#include "elements/Obstruct.h"
 #include "meta/DataManager.h"
 #include "platform/ActionEase.h"
 #include "platform/ActionInstant.h"
@@ -30,10 +31,11 @@ constexpr int kTargetLabelDepth = 15;
 constexpr int kFlightDepth = 13;
 constexpr float kGoalTargetScale = 0.95f;
 constexpr float kFoodScale = 0.8f;
+// A goal board's count is never wider than this share of its picture, so
+// that a long count (a hundred treats and more) stays clear of the next
+// target, which stands 1.2 pictures along.
+constexpr float kCountWidthShare = 1.15f;
 constexpr float kFoodHeightInBubble = 0.66f;
-
-float payloadFloat(const BoxEvent* event, const char* key) { return float(std::atof(event->getString(key).c_str())); }
-int payloadInt(const BoxEvent* event, const char* key) { return std::atoi(event->getString(key).c_str()); }
 
 // Writes on a target picture how much of (kind, type) `order` still needs;
 // true once all of it has been gathered.
@@ -115,7 +117,7 @@ void PlayScene::initLevelTargets() {
 }
 
 void PlayScene::placeGoalTarget(Sprite* picture, int k, int count) {
-    const VisibleScreen screen = VisibleScreen::current();
+    const VisibleScreen screen = goalScreen();
     const float height = _goalBoard->getContentSize().height * 0.52f;
     const float left = screen.origin.x + screen.size.width / 2 + 69;
     const float right = screen.origin.x + screen.size.width;
@@ -133,7 +135,11 @@ void PlayScene::addTargetNumber(Sprite* picture, int kind, int type, int num, bo
     const float scale = Director::getInstance()->getContentScaleFactor();
     LabelAtlas* number = LabelAtlas::create(std::to_string(num), "collect_number.png", unsigned(32 / scale),
                                             unsigned(38 / scale), '0');
-    const float labelScale = 1.1f * (customer ? 1.25f : 1);
+    float labelScale = 1.1f * (customer ? 1.25f : 1);
+    const float fullWidth = number->getContentSize().width * labelScale;
+    const float roomWidth = kCountWidthShare * picture->getContentSize().width;
+    if (!customer && fullWidth > roomWidth && fullWidth > 0)
+        labelScale *= roomWidth / fullWidth;
     number->setScale(labelScale);
     number->setAnchorPoint(Vec2(0.5f, 0));
     number->setTag(kTargetNumberTag);
@@ -166,9 +172,9 @@ void PlayScene::updateCollectionSum(Ref* payload) {
         return;
     DataManager* data = DataManager::getInstance();
     const int curOrder = data->getCurOrder();
-    const int kind = payloadInt(event, "collectionKind");
-    const int type = payloadInt(event, "collectionType");
-    const Vec2 from(payloadFloat(event, "collectionPositionX"), payloadFloat(event, "collectionPositionY"));
+    const int kind = event->getInt("collectionKind");
+    const int type = event->getInt("collectionType");
+    const Vec2 from(event->getFloat("collectionPositionX"), event->getFloat("collectionPositionY"));
 
     int middle = 1;
     Sprite* picture = getTargetSprite(_goalBoard, kind, type);
@@ -193,8 +199,10 @@ void PlayScene::updateCollectionSum(Ref* payload) {
         _box->setIsTargetComplete(true);
 }
 
-void PlayScene::flyToTarget(Sprite* picture, const Vec2& from, const Vec2& to, int middle, int kind, int type,
-                            int order) {
+void PlayScene::flyToTarget(Sprite* picture, const Vec2& fromOnScreen, const Vec2& toOnScreen, int middle, int kind,
+                            int type, int order) {
+    const Vec2 from = convertToNodeSpace(fromOnScreen);
+    const Vec2 to = convertToNodeSpace(toOnScreen);
     Sprite* flight = Sprite::createWithSpriteFrame(picture->getSpriteFrame());
     flight->setPosition(from);
     addChild(flight, kFlightDepth);
@@ -269,12 +277,30 @@ void PlayScene::initTargetTips() {
 
 void PlayScene::setGuideAction() {
     if (GuideBoard::hasGuide(_curLevel)) {
-        if (GuideBoard* guide = GuideBoard::create(_curLevel, [this] { checkIsAnyMatched(0); })) {
+        if (GuideBoard* guide = GuideBoard::create(_curLevel, [this] { checkIsAnyMatched(0); }, newPieceArea())) {
             addChild(guide, kDialogDepth);
             return;
         }
     }
     runAfter(0.1f, [this] { checkIsAnyMatched(0); });
+}
+
+Rect PlayScene::newPieceArea() const {
+    Rect area;
+    bool any = false;
+    for (const RefPtr<MyTile>& tile : _box->getContent()) {
+        Obstruct* piece = tile->getObstruct();
+        if (!piece || !piece->getParent() || !GuideBoard::introduces(_curLevel, tile->getObstructType()))
+            continue;
+        // The piece's picture may reach over its neighbours (the pie, the chest).
+        const Rect box = piece->getBoundingBox();
+        const Vec2 low = piece->getParent()->convertToWorldSpace(box.origin);
+        const Vec2 high = piece->getParent()->convertToWorldSpace(Vec2(box.getMaxX(), box.getMaxY()));
+        const Rect onScreen(std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x), std::abs(high.y - low.y));
+        area = any ? area.unionWithRect(onScreen) : onScreen;
+        any = true;
+    }
+    return area;
 }
 
 void PlayScene::checkIsAnyMatched(float) {

@@ -29,9 +29,7 @@ bool QuitLayer::init() {
 void QuitLayer::initInner() {
     const Size panel = _layerBG->getContentSize();
     LevelHeading::add(_layerBG, DataManager::getInstance()->getCurLevel(), 0.9f);
-    Sprite* words = Sprite::createWithSpriteFrameName("quitlayer_words.png");
-    words->setPosition(Vec2(panel.width * 0.55f, panel.height * 0.55f));
-    _layerBG->addChild(words, 2);
+    Sprite* words = addPanelPicture("quitlayer_words.png", 0.55f, 0.55f, 2);
     Sprite* heart = Sprite::createWithSpriteFrameName("map_heart.png");
     heart->setPosition(words->getPosition() - Vec2(words->getContentSize().width / 2 + heart->getContentSize().width * 0.6f, 0));
     _layerBG->addChild(heart, 2);

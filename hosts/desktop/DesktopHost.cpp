@@ -103,11 +103,8 @@ bool DesktopHost::loadReplay(const std::string& path, std::string& error) {
     auto replayer = std::make_unique<SessionReplayer>();
     if (!replayer->open(path, error)) return false;
     const SessionHeader& header = replayer->header();
-    std::optional<unsigned> level = SessionStart::level(header.start);
-    if (!level) {
-        error = path + " starts with \"" + header.start + "\", which this host cannot start";
-        return false;
-    }
+    std::optional<unsigned> level = SessionStart::replayLevel(path, header.start, error);
+    if (!level) return false;
     _options.launchLevel = *level;
     setLaunchLevel(*level);
     // The recording's saved progress is played in a folder of its own; the

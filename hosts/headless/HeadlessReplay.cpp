@@ -7,11 +7,8 @@
 bool HeadlessReplay::open(const std::string& path, bool pictures, std::string& error) {
     if (!_replayer.open(path, error)) return false;
     const engine::SessionHeader& header = _replayer.header();
-    std::optional<unsigned> level = SessionStart::level(header.start);
-    if (!level) {
-        error = path + " starts with \"" + header.start + "\", which this host cannot start";
-        return false;
-    }
+    std::optional<unsigned> level = SessionStart::replayLevel(path, header.start, error);
+    if (!level) return false;
     HeadlessOptions options;
     options.randomSeed = header.seed;
     options.wallClockStartMs = header.wallClockMs;

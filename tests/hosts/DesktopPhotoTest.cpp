@@ -12,6 +12,7 @@
 #include "platform/Scene.h"
 #include "platform/render/PictureDecoder.h"
 #include "platform/render/PngWriter.h"
+#include "support/FileContents.h"
 #include "support/PhotoScreenProbe.h"
 #include "support/TempDir.h"
 
@@ -47,11 +48,6 @@ public:
 private:
     bool _works;
 };
-
-std::vector<uint8_t> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class DesktopPhotoTest : public ::testing::Test {
 protected:

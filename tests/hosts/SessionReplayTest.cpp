@@ -25,6 +25,7 @@
 #include "play/PlayScene.h"
 #include "play/ToolType.h"
 #include "support/LocalHttpServer.h"
+#include "support/FileContents.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -53,13 +54,6 @@ struct Played {
     unsigned coinsSpentOnItems = 0;
     std::vector<uint8_t> pixels;
 };
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> lines(const std::string& path) {
     std::ifstream in(path);
@@ -196,18 +190,18 @@ TEST_F(SessionReplayTest, TheConfigurationReplyIsReplayedWithoutTheServer) {
         }
         host.advance(0.5);
         ASSERT_EQ(server.requestCount("/match3bak/vk1.7.json"), 1);
-        ASSERT_EQ(readFile(host.writableDir() + "config.json"), body);
+        ASSERT_EQ(readText(host.writableDir() + "config.json"), body);
         ASSERT_TRUE(recorder.finish());
     }
     server.stop();
     unsetenv("MATCH3_CONFIG_SERVER");
-    EXPECT_NE(readFile(path).find("\"http\":[{\"req\":1,\"url\":\"" + server.baseUrl()), std::string::npos);
+    EXPECT_NE(readText(path).find("\"http\":[{\"req\":1,\"url\":\"" + server.baseUrl()), std::string::npos);
 
     HeadlessReplay replay;
     std::string error;
     ASSERT_TRUE(replay.open(path, false, error)) << error;
     ASSERT_TRUE(replay.run()) << replay.error();
-    EXPECT_EQ(readFile(replay.host().writableDir() + "config.json"), body);
+    EXPECT_EQ(readText(replay.host().writableDir() + "config.json"), body);
 }
 
 TEST_F(SessionReplayTest, HostAnswersAndReportsComeFromTheRecording) {
@@ -277,14 +271,14 @@ TEST_F(SessionReplayTest, APictureTheHostHandsOverTravelsWithItsReport) {
         host.advance(0.2);
         ASSERT_TRUE(recorder.finish());
     }
-    const std::string text = readFile(path);
+    const std::string text = readText(path);
     EXPECT_NE(text.find("\"q\":[{\"report\":\"albumEnd\",\"value\":1,\"files\":{\"" + where), std::string::npos);
 
     HeadlessReplay replay;
     std::string error;
     ASSERT_TRUE(replay.open(path, false, error)) << error;
     ASSERT_TRUE(replay.run()) << replay.error();
-    EXPECT_EQ(readFile(replay.host().writableDir() + where), picture);
+    EXPECT_EQ(readText(replay.host().writableDir() + where), picture);
 }
 
 TEST_F(SessionReplayTest, BrokenOrDivergingRecordingsStopWithTheirFrame) {
@@ -311,6 +305,12 @@ TEST_F(SessionReplayTest, BrokenOrDivergingRecordingsStopWithTheirFrame) {
          false, "line 1: recorded in format version 2; this build plays version 1"},
         {"not a recording", [](std::vector<std::string>& all) { all[0] = "{\"hello\": 1}"; }, false,
          "not a session recording"},
+        {"unknown start",
+         [](std::vector<std::string>& all) {
+             auto at = all[0].find("\"start\":\"level 8\"");
+             all[0].replace(at, 17, "\"start\":\"level 0\"");
+         },
+         false, "unknown start.session starts with \"level 0\", which this host cannot start"},
         // Another seed deals another board: the first checksum differs.
         {"diverging",
          [](std::vector<std::string>& all) {

@@ -8,16 +8,12 @@
 #include "meta/MetaFixture.h"
 #include "platform/CurlHttpBackend.h"
 #include "platform/HttpClient.h"
+#include "support/FileContents.h"
 #include "support/LocalHttpServer.h"
 
 namespace {
 
 constexpr const char* kPath = "/match3bak/vk1.7.json";
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 DataManager* data() {
     return DataManager::getInstance();
@@ -55,7 +51,7 @@ protected:
         }
     }
 
-    std::string savedConfig() const { return readFile(ConfigManager::getInstanse()->getConfigFilename()); }
+    std::string savedConfig() const { return readText(ConfigManager::getInstanse()->getConfigFilename()); }
 
     LocalHttpServer _server;
 };

@@ -7,6 +7,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefault.h"
 #include "platform/analytics/Analytics.h"
+#include "support/FileContents.h"
 
 using engine::UserDefault;
 using engine::Value;
@@ -22,11 +23,6 @@ DataManager* data() {
 int balance(const char* item) {
     engine::StoreError error;
     return engine::ItemBalanceStore::getInstance()->getBalance(item, error);
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 } // namespace
@@ -185,7 +181,7 @@ TEST_F(DataManagerTest, CoinChangesKeepCacheAndStoreInStepAndAreAnnounced) {
     EXPECT_EQ(announced, 2);
 
     // Only gifts are reported to analytics, as bonus source 1.
-    std::string log = readFile(analytics::Analytics::logPath());
+    std::string log = readText(analytics::Analytics::logPath());
     EXPECT_NE(log.find("\"event\":\"bonus\",\"ms\":"), std::string::npos) << log;
     EXPECT_NE(log.find("\"amount\":120,\"source\":1"), std::string::npos) << log;
     std::size_t bonusEvents = 0;

@@ -11,6 +11,7 @@
 #include "platform/Sprite.h"
 #include "platform/SpriteFrameCache.h"
 #include "platform/TextureCache.h"
+#include "support/FileContents.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +24,6 @@ using namespace engine;
 namespace {
 
 const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 class LabelTest : public ::testing::Test {
 protected:
@@ -118,8 +114,8 @@ TEST_F(LabelTest, FixedDimensionsWrapAndAlign) {
 }
 
 TEST_F(LabelTest, FontsAreFoundThroughTheSearchPathsOrFallBackOnce) {
-    resources.write("fonts/DRAgu.ttf", readFile(kDejaVu));
-    resources.write("fonts/Arial.ttf", readFile("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"));
+    resources.write("fonts/DRAgu.ttf", readBytes(kDejaVu));
+    resources.write("fonts/Arial.ttf", readBytes("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"));
     Label* game = Label::createWithTTF("12", "DRAgu.ttf", 33);
     EXPECT_EQ(game->getFontPath(), resources.path("fonts/DRAgu.ttf"));
     Label* arial = Label::createWithTTF("12", "Arial", 20);

@@ -24,6 +24,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "support/FileContents.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -198,11 +199,6 @@ private:
     size_t _reports = 0;
     std::string _pendingText;
 };
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Checks the file against the last round a writer reported as flushed and
 // the round the file held at the previous check. Returns the round it holds.

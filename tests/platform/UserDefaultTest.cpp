@@ -16,6 +16,7 @@
 #include <string>
 #include <variant>
 #include <vector>
+#include "support/FileContents.h"
 #include "support/TempDir.h"
 
 using engine::ItemBalanceStore;
@@ -25,11 +26,6 @@ using engine::UserDefault;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> corruptCopies(const std::string& dir) {
     std::vector<std::string> found;
@@ -299,7 +295,7 @@ TEST(SaveFileRecovery, AnUnusableFileIsMovedAsideAndTheGameStartsFromDefaults) {
         TempDir dir{"save-store-test"};
         const std::string path = dir.file("save.sqlite");
         broken.make(path);
-        const std::string original = readFile(path);
+        const std::string original = readText(path);
         engine::Log::clear();
         {
             UserDefault store(path);
@@ -313,7 +309,7 @@ TEST(SaveFileRecovery, AnUnusableFileIsMovedAsideAndTheGameStartsFromDefaults) {
         }
         const auto copies = corruptCopies(dir.path());
         ASSERT_EQ(copies.size(), 1u);
-        EXPECT_TRUE(readFile(copies[0]) == original) << "the copy holds the bytes that were found";
+        EXPECT_TRUE(readText(copies[0]) == original) << "the copy holds the bytes that were found";
         EXPECT_TRUE(engine::Log::contains("moved it to " + copies[0])) << "log line names the copy";
         EXPECT_TRUE(engine::Log::contains(broken.reasonInLog));
         // The fresh file is a working save from now on.

@@ -450,3 +450,30 @@ TEST_F(AroundTest, ALevelThatCannotBeBuiltKeepsThePlayerAndTheLife) {
     EXPECT_TRUE(Log::contains("could not be built"));
     EXPECT_NEAR(goal->getLayerBG()->getPositionX(), 384, 1) << "the goal dialog comes back";
 }
+
+TEST_F(AroundTest, TheWinDancersStandWholeOnThePanelsTopEdge) {
+    // The ordinary screen, and one so short that a dancer at full size
+    // would lose its head above the panel.
+    for (float windowHeight : {1136.0f, 1040.0f}) {
+        host->replayWindowSize(768, windowHeight);
+        ASSERT_NE(open(makeLevel(6, 6, {{"levelTarget", kRedTarget}}), windowHeight > 1100 ? 21 : 22), nullptr);
+        play->showLevelComplete();
+        auto* dialog = dynamic_cast<LevelCompleteLayer*>(play->getChildByTag(LevelCompleteLayer::kTag));
+        ASSERT_NE(dialog, nullptr);
+        host->advance(2.5);
+        const float panelTop = dialog->getLayerBG()->getBoundingBox().getMaxY();
+        const float screenTop = Director::getInstance()->getVisibleOrigin().y + Director::getInstance()->getVisibleSize().height;
+        int dancers = 0;
+        for (Node* child : dialog->getChildren()) {
+            auto* person = dynamic_cast<Person*>(child);
+            if (!person || !person->isVisible())
+                continue;
+            ++dancers;
+            EXPECT_NEAR(person->getPositionY(), panelTop, 12) << windowHeight << ": the feet on the panel's edge";
+            EXPECT_LE(person->getFigureBox().getMaxY(), screenTop) << windowHeight << ": the head on the screen";
+            EXPECT_GT(person->getFigureBox().getMaxY() - person->getPositionY(), 60) << windowHeight;
+        }
+        EXPECT_GT(dancers, 0) << windowHeight;
+        dialog->removeFromParent();
+    }
+}

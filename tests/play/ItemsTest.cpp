@@ -265,3 +265,19 @@ TEST_F(ItemsTest, ARowOfBombsAloneStillWaitsForTheRocketBeforeTheyGoOff) {
     host->advance(0.2);
     EXPECT_TRUE(gone(tile(2, 0), bomb));
 }
+
+TEST_F(ItemsTest, TheClockRunningOutWhileAnItemIsPickedPutsTheItemBack) {
+    const char* target = R"([{"kind":1,"type":0,"num":99,"order":0}])";
+    ASSERT_NE(openWithCoins(makeLevel(6, 6, {{"levelTarget", target}, {"gameModeName", "2"}, {"Limit", "3"}}), kAllItems, 500),
+              nullptr);
+    pick(ToolRemoveRow);
+    ASSERT_TRUE(play->getBoosterTipsShown());
+    ASSERT_TRUE(host->advanceUntil([this] { return !play->getEnding().empty(); }, 30));
+    host->advance(0.5);
+    EXPECT_FALSE(play->getItemMode());
+    EXPECT_FALSE(play->getBoosterTipsShown()) << "the tips banner goes with the item";
+    auto* cancel = dynamic_cast<Menu*>(play->getChildByTag(PlayScene::kTipsMenuTag));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_EQ(coins(), 500u) << "the item was not used";
+}

@@ -2,6 +2,16 @@
 #include "play/PlayFixture.h"
 
 #include "elements/LightRound.h"
+#include <cmath>
+
+#include "meta/CommonLayer.h"
+#include "platform/Director.h"
+#include "platform/Menu.h"
+#include "platform/MenuItemSprite.h"
+#include "board/BoxAnalyzePart.h"
+#include "board/BoxEndPart.h"
+#include "play/DialogFit.h"
+#include "play/LevelProgressLayer.h"
 #include "platform/LayerColor.h"
 #include "platform/ProgressTimer.h"
 #include "platform/RecordingAudioBackend.h"
@@ -205,4 +215,120 @@ TEST_F(PlayTest, TheClockRunningOutWhileTheBoardWaitsStillEndsTheLevel) {
 TEST_F(PlayTest, ALevelThatCannotBeBuiltMakesNoSceneAndSaysWhich) {
     EXPECT_EQ(open("{\"boxWidth\": 3", 42), nullptr);
     EXPECT_TRUE(Log::contains("level 42")) << "the log names the level";
+}
+
+namespace {
+// Where a node is drawn on the screen.
+Rect onScreen(const Node* node) {
+    const Rect box = node->getBoundingBox();
+    const Node* parent = node->getParent();
+    const Vec2 low = parent->convertToWorldSpace(box.origin);
+    const Vec2 high = parent->convertToWorldSpace(Vec2(box.getMaxX(), box.getMaxY()));
+    return Rect(std::min(low.x, high.x), std::min(low.y, high.y), std::fabs(high.x - low.x), std::fabs(high.y - low.y));
+}
+bool inside(const Rect& inner, const Rect& outer) {
+    constexpr float slack = 0.5f;
+    return inner.getMinX() >= outer.getMinX() - slack && inner.getMaxX() <= outer.getMaxX() + slack &&
+           inner.getMinY() >= outer.getMinY() - slack && inner.getMaxY() <= outer.getMaxY() + slack;
+}
+bool apart(const Rect& a, const Rect& b) {
+    return a.getMaxX() <= b.getMinX() || b.getMaxX() <= a.getMinX() || a.getMaxY() <= b.getMinY() || b.getMaxY() <= a.getMinY();
+}
+} // namespace
+
+TEST_F(PlayTest, EveryPortraitishWindowShowsTheGoalBoardTheBoardAndTheBarsWhole) {
+    struct Case {
+        const char* name;
+        float width, height;
+        bool resized;  // opened at the design size, then the window changes
+    };
+    const Case cases[] = {
+        {"design size", 768, 1136, false}, {"narrow", 560, 1136, false}, {"very narrow", 480, 1136, false},
+        {"wide", 1400, 1136, false},       {"made narrow", 480, 1136, true}, {"made wide", 1400, 1136, true},
+    };
+    unsigned level = 30;
+    for (const Case& c : cases) {
+        host->replayWindowSize(c.resized ? 768 : c.width, c.resized ? 1136 : c.height);
+        ASSERT_NE(open(makeLevel(9, 9, {{"levelTarget", kRedTarget}}), level++), nullptr) << c.name;
+        if (c.resized) {
+            host->advance(0.5);  // the scene is running
+            host->replayWindowSize(c.width, c.height);
+        }
+        // Once the board has come in.
+        ASSERT_TRUE(startPlay()) << c.name;
+        const Rect visible(Director::getInstance()->getVisibleOrigin(), Director::getInstance()->getVisibleSize());
+        if (c.width == 768) {
+            EXPECT_FLOAT_EQ(play->getFitScale(), 1) << "the design size needs no fitting";
+        }
+        const Rect goal = onScreen(play->getGoalBg());
+        const Rect board = onScreen(play->getBox()->getBoxBg());
+        Rect bar = onScreen(play->getBarItem(ToolRemoveOne));
+        for (int tool = ToolRemoveRow; tool <= ToolRemoveColor; ++tool)
+            bar = bar.unionWithRect(onScreen(play->getBarItem(ToolType(tool))));
+        auto* menu = dynamic_cast<Menu*>(play->getChildByTag(PlayScene::kMenuTag));
+        ASSERT_NE(menu, nullptr);
+        std::vector<Rect> buttons;
+        for (Node* item : menu->getChildren())
+            if (item->getTag() != PlayScene::kCoinButtonTag)
+                buttons.push_back(onScreen(item));
+        ASSERT_EQ(buttons.size(), 2u);
+        for (const Rect& part : {goal, board, bar, buttons[0], buttons[1]})
+            EXPECT_TRUE(inside(part, visible)) << c.name << ": whole on the screen";
+        EXPECT_GE(goal.getMinY(), board.getMaxY() - 1) << c.name << ": the board stays under the goal board";
+        EXPECT_GE(board.getMinY(), bar.getMaxY() - 1 - BoardGeometry::kMargin) << c.name;
+        for (const Rect& button : buttons) {
+            EXPECT_TRUE(apart(button, bar)) << c.name << ": the bar leaves the corner buttons room";
+            EXPECT_LT(std::fabs(button.getMidY() - bar.getMidY()), bar.size.height / 2) << c.name << ": one row at the foot";
+        }
+        host->replayWindowSize(768, 1136);
+    }
+}
+
+TEST_F(PlayTest, OnANarrowScreenTheFittedSceneStillSwapsAndItsDialogsFitAndDimIt) {
+    host->replayWindowSize(480, 1136);
+    ASSERT_NE(open(makeLevel(9, 9, {{"levelTarget", kRedTarget}})), nullptr);
+    ASSERT_LT(play->getFitScale(), 1);
+    ASSERT_TRUE(startPlay());
+    // A finger on the cells where they are drawn moves them.
+    auto [a, b] = findSwap(true);
+    ASSERT_NE(a, nullptr);
+    const Vec2 from = play->convertToWorldSpace(cellPoint(a)), to = play->convertToWorldSpace(cellPoint(b));
+    host->touchBegan(from.x, from.y);
+    host->touchMoved(to.x, to.y);
+    host->touchEnded(to.x, to.y);
+    EXPECT_TRUE(play->getIsSwapping() || play->isBoardBusy()) << "the swap started";
+    ASSERT_TRUE(settle());
+
+    // Effects placed by the screen's edges keep to them on the smaller scene:
+    // the bonus stars leave from the same place on the screen as on any
+    // other, the shuffle banner comes down from above the screen.
+    const Rect shown(Director::getInstance()->getVisibleOrigin(), Director::getInstance()->getVisibleSize());
+    const Vec2 source = play->convertToWorldSpace(play->getBox()->getEndPart()->getBonusSource());
+    EXPECT_NEAR(source.x, shown.getMidX(), 0.5f);
+    EXPECT_NEAR(source.y, shown.getMinY() + 0.85f * shown.size.height, 0.5f);
+    play->getBox()->getAnalyzePart()->addShuffleBanner();
+    Node* banner = nullptr;
+    for (Node* child : play->getChildren())
+        if (child->getName() == "play_scene_shuffle.png")
+            banner = child;
+    ASSERT_NE(banner, nullptr);
+    EXPECT_GE(onScreen(banner).getMinY(), shown.getMaxY() - 1) << "it starts out of sight";
+
+    play->showOutOfMoves();
+    auto* offer = dynamic_cast<LayerColor*>(play->getChildByTag(LevelProgressLayer::kTag));
+    ASSERT_NE(offer, nullptr);
+    host->advance(1);
+    const Rect visible(Director::getInstance()->getVisibleOrigin(), Director::getInstance()->getVisibleSize());
+    auto* panel = dynamic_cast<CommonLayer*>(offer)->getLayerBG();
+    EXPECT_TRUE(inside(onScreen(panel), visible)) << "the panel is whole";
+    // The dialog's dimming reaches every edge of the screen, at its opacity.
+    Rect dimmed = onScreen(offer);
+    for (Node* child : offer->getChildren())
+        if (auto* band = dynamic_cast<LayerColor*>(child); band && child->getTag() >= DialogFit::kBandTag &&
+                                                            child->getTag() < DialogFit::kBandTag + 4) {
+            EXPECT_EQ(band->getOpacity(), offer->getOpacity());
+            dimmed = dimmed.unionWithRect(onScreen(band));
+        }
+    EXPECT_GT(offer->getOpacity(), 0);
+    EXPECT_TRUE(inside(visible, dimmed));
 }

@@ -48,6 +48,12 @@ TEST_F(PlayTest, TheCustomersOfALevelWalkUpAreServedInTurnAndLeaveWithTheirBags)
     play->checkOrderComplete();
     EXPECT_EQ(DataManager::getInstance()->getCurOrder(), 2);
     EXPECT_TRUE(queued(shop, ActionTakeAndMove));
+    // Walking out with its bag it turns and passes in front of the next one.
+    const float facing = first->getScaleX();
+    ASSERT_TRUE(host->advanceUntil([&] { return first->getScaleX() * facing < 0; }, 20));
+    const auto& drawn = play->getChildren();
+    EXPECT_GT(std::find(drawn.begin(), drawn.end(), first), std::find(drawn.begin(), drawn.end(), second))
+        << "the leaving customer is drawn over the waiting one";
     ASSERT_TRUE(host->advanceUntil([&] { return first->getParent() == nullptr; }, 20)) << "the first customer left";
     // It took its bag; the one the cook put out for the next order stays.
     EXPECT_EQ(bagsOnCounter(), 1);
@@ -107,4 +113,19 @@ TEST_F(PlayTest, TheShopStaysClearOfBoardsOfEveryHeight) {
         }
         EXPECT_GT(play->shopCounterTop(), play->getShopFloor()) << "the customers stand at the counter";
     }
+}
+
+TEST_F(PlayTest, TheShopStaysInViewWhileTheBoardsMaskIsUp) {
+    ASSERT_NE(open(makeLevel(6, 6, {{"levelTarget", kTwoOrders}})), nullptr);
+    ASSERT_TRUE(startPlay());
+    // A move raises the mask over everything around the board that falls in.
+    play->setShadowVisible(true);
+    ASSERT_TRUE(play->getShadowMask()->isVisible());
+    const auto& drawn = play->getChildren();
+    const auto mask = std::find(drawn.begin(), drawn.end(), play->getShadowMask());
+    std::vector<Node*> shop{play->getActionsManager()->getChef()};
+    for (const auto& customer : play->getCustomers())
+        shop.push_back(customer.get());
+    for (Node* person : shop)
+        EXPECT_GT(std::find(drawn.begin(), drawn.end(), person), mask) << "drawn over the mask";
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/ClippingNode.h"
+#include "platform/Director.h"
 #include "platform/Label.h"
 #include "platform/LabelAtlas.h"
 #include "platform/Sprite.h"
@@ -36,6 +37,26 @@ ValueVector targetList(std::initializer_list<std::array<int, 4>> rows) {
     return list;
 }
 } // namespace
+
+TEST_F(PlayTest, LongGoalCountsStayClearOfTheNextTarget) {
+    ASSERT_NE(open(makeLevel(6, 6, {{"levelTarget", R"([{"kind":1,"type":0,"num":320,"order":0},
+                                                        {"kind":1,"type":1,"num":250,"order":0},
+                                                        {"kind":1,"type":2,"num":7,"order":0}])"}})),
+              nullptr);
+    std::vector<Rect> counts;
+    for (int type = 0; type < 3; ++type) {
+        Sprite* picture = PlayScene::getTargetSprite(play->getGoalBg(), KindTreat, type);
+        ASSERT_NE(picture, nullptr);
+        Node* label = picture->getChildByTag(PlayScene::kTargetNumberTag);
+        ASSERT_NE(label, nullptr);
+        const Rect box = label->getBoundingBox();
+        counts.push_back(Rect(picture->convertToWorldSpace(box.origin), box.size * picture->getScale()));
+    }
+    EXPECT_EQ(numberOf(PlayScene::getTargetSprite(play->getGoalBg(), KindTreat, 0)), "320");
+    for (size_t i = 0; i < counts.size(); ++i)
+        for (size_t j = i + 1; j < counts.size(); ++j)
+            EXPECT_FALSE(counts[i].intersectsRect(counts[j])) << "counts " << i << " and " << j;
+}
 
 TEST_F(PlayTest, GoalTargetsSitSymmetricallyAroundTheirCentre) {
     // One to five treat targets: the pictures are evenly spaced and centred
@@ -235,6 +256,51 @@ TEST_F(PlayTest, SpecialLevelsShowTheirMessageAndPlayStartsAtTheFirstTouch) {
         EXPECT_EQ(guide->getParent(), nullptr);
         EXPECT_TRUE(play->getBox()->getIsLocked()) << "the same touch finds the board still locked";
     }
+}
+
+TEST_F(PlayTest, TheNewPiecesMessageStandsClearOfThePiece) {
+    // The shipped level's pie stands in the board's middle, where a panel
+    // in the screen's middle would cover it.
+    std::string locks = "[";
+    for (int y = 0; y < 9; ++y)
+        locks += std::string(y ? ",[" : "[") + (y == 4 ? "0,0,0,0,19,0,0,0,0]" : "0,0,0,0,0,0,0,0,0]");
+    locks += "]";
+    ASSERT_NE(open(makeLevel(9, 9, {{"tile_lock", locks}, {"levelTarget", R"([{"kind":1,"type":0,"num":9,"order":0}])"}}), 127),
+              nullptr);
+    GuideBoard* guide = nullptr;
+    ASSERT_TRUE(host->advanceUntil([&] {
+        for (Node* child : play->getChildren())
+            if (auto* g = dynamic_cast<GuideBoard*>(child))
+                guide = g;
+        return guide != nullptr;
+    }, 10));
+    const Rect pie = play->newPieceArea();
+    ASSERT_GT(pie.size.width, 0);
+    const Vec2 middle = cellPoint(play->getBox()->getTile(4, 4));
+    EXPECT_TRUE(pie.containsPoint(middle));
+    Sprite* panel = guide->getPanel();
+    EXPECT_FALSE(panel->getBoundingBox().intersectsRect(pie)) << "the player sees the piece the message is about";
+    const Rect visible(Director::getInstance()->getVisibleOrigin(), Director::getInstance()->getVisibleSize());
+    EXPECT_GE(panel->getBoundingBox().getMinY(), visible.getMinY());
+    EXPECT_LE(panel->getBoundingBox().getMaxY(), visible.getMaxY());
+}
+
+TEST(GuideBoardPlace, ThePanelMovesOffThePiecesIntoTheLargerRoom) {
+    const Rect screen(0, 0, 768, 1136);
+    struct Case {
+        const char* name;
+        Rect keepClear;
+        float y;
+    };
+    const Case cases[] = {
+        {"no pieces", Rect(), 568},
+        {"pieces clear of the middle", Rect(300, 100, 69, 69), 568},
+        {"pieces in the middle, more room above", Rect(300, 500, 69, 69), 569 + (1136 - 569) / 2.0f},
+        {"pieces high up, more room below", Rect(300, 600, 69, 300), 300},
+        {"no room anywhere: whole on the screen", Rect(0, 100, 768, 936), 1136 - 150},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(GuideBoard::panelCentre(screen, 300, c.keepClear).y, c.y, 0.01f) << c.name;
 }
 
 TEST_F(PlayTest, ShadowLayerDimsAllButItsCutOuts) {

@@ -6,6 +6,7 @@
 #include "platform/PlistReader.h"
 #include "platform/Value.h"
 #include "platform/render/SheetCodec.h"
+#include "support/FileContents.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -26,11 +27,6 @@ const fs::path kGenerated = MATCH3_GENERATED_RESOURCES;
 const fs::path kSource = MATCH3_SOURCE_RESOURCES;
 const fs::path kNames = fs::path(MATCH3_SOURCE_RESOURCES) / ".." / "tools" / "assetgen" / "data" / "names.txt";
 const fs::path kManifest = fs::path(MATCH3_BINARY_DIR) / "tools" / "assetgen" / "review" / "manifest.txt";
-
-std::vector<uint8_t> readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // names.txt: section -> every name, families expanded.
 std::map<std::string, std::vector<std::string>> loadNames() {

@@ -593,6 +593,31 @@ TEST(LevelBotDifficultyCurve, ABlockMustStartEasierThanTheLastEnded) {
               std::string::npos) << all;
 }
 
+TEST(LevelBotDifficultyCurve, ABlockEndingOnAMessageLevelFinishesHardTheLevelBefore) {
+    // Level 140 opens with the treasure's message board and stays gentle.
+    struct Case {
+        int hardWins;  // level 139's
+        const char* miss;
+    };
+    for (const Case& c : std::vector<Case>{
+             {30, nullptr},
+             {60, "miss: levels 131-140 end on level139 (60.0%), not on their hardest level level135"}}) {
+        SCOPED_TRACE(c.hardWins);
+        std::vector<LevelStats> levels;
+        for (unsigned n = 131; n <= 140; ++n)
+            levels.push_back(statsOf(n, n == 139 ? c.hardWins : n == 140 ? 77 : n == 135 ? 45 : 60));
+        std::vector<std::string> lines;
+        DifficultyCurve::summarize(levels, lines);
+        std::string all;
+        for (const std::string& line : lines)
+            all += line + "\n";
+        if (c.miss)
+            EXPECT_NE(all.find(c.miss), std::string::npos) << all;
+        else
+            EXPECT_EQ(all.find("end on"), std::string::npos) << all;
+    }
+}
+
 // --- timed levels ------------------------------------------------------------------------
 
 TEST_F(LevelBotPlay, ATimedLevelRunsOnItsOwnLimitInSeconds) {

@@ -179,7 +179,8 @@ XXXXXXXX
 """)
 
 # --- 61-65: time bombs count down ---------------------------------------------------
-L(61, SQ8, 24, c5, [T(12, 'all'), T(3, 30)], time_bomb_step=[12, 12], pieces="""
+# A long fuse: the first time bombs teach defusing, they rarely end the level.
+L(61, SQ8, 24, c5, [T(12, 'all'), T(3, 30)], time_bomb_step=[20, 20], pieces="""
 ........
 ........
 ..0.....
@@ -326,7 +327,11 @@ _________
 """)
 
 # --- 71-75: surprise bombs among the new treats, and mixed practice -----------------------
-L(71, SQ8, 25, c5, [Bm(1, 4), T(2, 20)], drops=[13])
+# Surprise bombs clear a lot at once: one colour to gather in hundreds, so
+# no single blast decides the level (the line bombs it once asked for came
+# or did not with the luck of a few drops). One target keeps its long count
+# readable on the goal board.
+L(71, SQ8, 25, c5, [T(2, 60)], drops=[13])
 L(72, FULL9, 28, c5, [Ob(13), T(4, 10, 1)], drops=[13], lock="""
 .........
 .........

@@ -57,8 +57,15 @@ TEACHING_SURE = 0.99
 # The longer a level, the less the luck of one cascade decides it: a
 # level past 20 whose won plays keep at most a quarter of the limit needs
 # its plays to vary by about a fifth of their length, or less.
-LENGTH = {'moves': 40, 'seconds': 60}
+# A timed level's move takes about 4 s (the board's 2 s and the player's),
+# so its 70 s are some 17 moves: fewer would leave it to luck.
+LENGTH = {'moves': 40, 'seconds': 70}
 PASTRY_LENGTH = 1.5
+# Levels that bring something new whose plays vary more than most: coloured
+# ice wants its own colour beside it, surprise bombs clear in bursts. They
+# run longer, so that their plays vary less against the limit and they can
+# be won more often than their block within the moves-left cap.
+LONGER = {29: 1.4, 71: 1.4}
 GINGERBREAD, TIME_BOMB, PASTRY = 9, 12, 13
 MAX_SCALE = 16.0
 SCALING_ROUNDS = 3
@@ -78,6 +85,11 @@ BLOCK_MARGIN = 0.005
 GENTLE_GAP, GENTLE_WEIGHT = 0.06, 0.3
 HARD_GAP = 0.10
 FIRM = 1000.0
+# Seconds a player takes to find and drag a move on a timed level once the
+# board takes touches again (the board's own animations are on the clock
+# anyway); the level bot's default --think, so its report measures the
+# player the limits were chosen for.
+THINK_SECONDS = 2.0
 PLAY = re.compile(r'^\s+level(\d{3})\.txt seed \d+: (\S+).*?after (\d+) moves, (\d+) left')
 
 
@@ -119,7 +131,7 @@ def length(number):
     # the colour work is made to outlast it, so that it sets the pace.
     if any(kind == 1 and typ == PASTRY for kind, typ, _, _ in design['targets']):
         return moves * PASTRY_LENGTH
-    return moves
+    return moves * LONGER.get(number, 1.0)
 
 
 def median(values):
@@ -140,7 +152,7 @@ def needs(bot, folder, numbers, plays, jobs, limit, scales):
     share = max(1, plays // len(SEED_STARTS))
     for seed in SEED_STARTS:
         run = subprocess.run([bot, '--plays', str(share), '--jobs', str(jobs), '--seed', str(seed), '--settle', '2000',
-                              '--verbose'] + files, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+                              '--think', str(THINK_SECONDS), '--verbose'] + files, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         for line in run.stdout.splitlines():
             m = PLAY.match(line)
             if m:

@@ -22,7 +22,9 @@ struct Glyph {
 
 class GlyphAtlas {
 public:
-    static constexpr int kPageSize = 1024;
+    // A page is a texture held whole in memory from its first glyph on: a
+    // screen's labels fit in one of this size, and a busier one adds pages.
+    static constexpr int kPageSize = 512;
 
     GlyphAtlas() = default;
     ~GlyphAtlas();

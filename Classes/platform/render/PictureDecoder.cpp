@@ -22,24 +22,32 @@ bool isSheet(const std::string& path) {
 void PictureDecoder::setSheetKey(const SheetKey& key) { keySlot() = key; }
 const SheetKey& PictureDecoder::sheetKey() { return keySlot(); }
 
+const std::vector<uint8_t>* PictureDecoder::pictureBytes(const std::string& path, const std::vector<uint8_t>& bytes,
+                                                         std::vector<uint8_t>& unwrapped, std::string& error) {
+    if (!isSheet(path)) return &bytes;
+    std::string why;
+    if (!SheetCodec::decode(bytes.data(), bytes.size(), keySlot(), unwrapped, why)) {
+        error = "picture sheet \"" + path + "\" cannot be opened: " + why;
+        return nullptr;
+    }
+    return &unwrapped;
+}
+
 bool PictureDecoder::decode(const std::string& path, const std::vector<uint8_t>& bytes, DecodedPicture& out,
                             std::string& error) {
-    const std::vector<uint8_t>* image = &bytes;
     std::vector<uint8_t> unwrapped;
-    if (isSheet(path)) {
-        std::string why;
-        if (!SheetCodec::decode(bytes.data(), bytes.size(), keySlot(), unwrapped, why)) {
-            error = "picture sheet \"" + path + "\" cannot be opened: " + why;
-            return false;
-        }
-        image = &unwrapped;
-    }
-    if (image->empty() || image->size() > size_t(INT_MAX)) {
+    const std::vector<uint8_t>* image = pictureBytes(path, bytes, unwrapped, error);
+    return image && decodePicture(path, *image, out, error);
+}
+
+bool PictureDecoder::decodePicture(const std::string& path, const std::vector<uint8_t>& image, DecodedPicture& out,
+                                   std::string& error) {
+    if (image.empty() || image.size() > size_t(INT_MAX)) {
         error = "picture \"" + path + "\" is empty or too large";
         return false;
     }
     int width = 0, height = 0, components = 0;
-    stbi_uc* pixels = stbi_load_from_memory(image->data(), int(image->size()), &width, &height, &components, 4);
+    stbi_uc* pixels = stbi_load_from_memory(image.data(), int(image.size()), &width, &height, &components, 4);
     if (!pixels) {
         error = "picture \"" + path + "\" cannot be decoded: " + stbi_failure_reason();
         return false;
@@ -52,8 +60,10 @@ bool PictureDecoder::decode(const std::string& path, const std::vector<uint8_t>&
     return true;
 }
 
-void PictureDecoder::premultiply(std::vector<uint8_t>& rgba) {
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+void PictureDecoder::premultiply(std::vector<uint8_t>& rgba) { premultiply(rgba.data(), rgba.size()); }
+
+void PictureDecoder::premultiply(uint8_t* rgba, std::size_t bytes) {
+    for (size_t i = 0; i + 3 < bytes; i += 4) {
         unsigned a = rgba[i + 3];
         if (a == 255) continue;
         rgba[i + 0] = uint8_t((rgba[i + 0] * a + 127) / 255);

@@ -5,6 +5,7 @@
 // decoding is the same with and without a screen.
 #include "platform/render/SheetCodec.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,7 +29,16 @@ public:
     // sheet, something that is not a picture).
     static bool decode(const std::string& path, const std::vector<uint8_t>& bytes, DecodedPicture& out,
                        std::string& error);
+    // The PNG or JPEG inside a file: the file's own bytes, or a sheet's
+    // unwrapped into `unwrapped`; nullptr with `error` set when a sheet
+    // cannot be opened.
+    static const std::vector<uint8_t>* pictureBytes(const std::string& path, const std::vector<uint8_t>& bytes,
+                                                    std::vector<uint8_t>& unwrapped, std::string& error);
+    // decode() of bytes pictureBytes() already unwrapped.
+    static bool decodePicture(const std::string& path, const std::vector<uint8_t>& image, DecodedPicture& out,
+                              std::string& error);
     static void premultiply(std::vector<uint8_t>& rgba);
+    static void premultiply(uint8_t* rgba, std::size_t bytes);
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "platform/render/QuadBatcher.h"
 
+#include "platform/Log.h"
+
 #include <GLES2/gl2.h>
 
 #include <cstddef>
@@ -12,9 +14,9 @@ QuadBatcher::~QuadBatcher() {
 }
 
 bool QuadBatcher::init(std::string& error) {
-    for (int kind = 0; kind < GlProgram::KindCount; ++kind) {
-        if (!_programs[kind].build(GlProgram::Kind(kind), error)) return false;
-    }
+    // The alpha-test program waits for the first clipping mask: every shader
+    // a software rasteriser compiles stays in memory, and most screens never clip.
+    if (!_programs[GlProgram::Textured].build(GlProgram::Textured, error)) return false;
     std::vector<uint16_t> indices(size_t(kMaxQuads) * 6);
     for (unsigned q = 0; q < kMaxQuads; ++q) {
         uint16_t base = uint16_t(q * 4);
@@ -64,10 +66,16 @@ void QuadBatcher::setAlphaThreshold(float threshold) {
 
 void QuadBatcher::flush() {
     if (_vertices.empty()) return;
-    const GlProgram& program = _programs[_kind];
+    if (_kind == GlProgram::AlphaTest && !_programs[_kind].id() && !_alphaTestFailed) {
+        std::string error;
+        _alphaTestFailed = !_programs[_kind].build(GlProgram::AlphaTest, error);
+        if (_alphaTestFailed) log("QuadBatcher: clipping masks ignore their alpha threshold: %s", error.c_str());
+    }
+    // Without its own program a mask still draws, as whole pictures.
+    const GlProgram& program = _programs[_programs[_kind].id() ? _kind : GlProgram::Textured];
     program.use();
     program.setProjection(_projection[0], _projection[1], _projection[2], _projection[3]);
-    if (_kind == GlProgram::AlphaTest) program.setAlphaThreshold(_threshold);
+    if (&program == &_programs[GlProgram::AlphaTest]) program.setAlphaThreshold(_threshold);
 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _texture);

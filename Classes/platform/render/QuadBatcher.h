@@ -41,6 +41,7 @@ private:
     unsigned _texture = 0;
     BlendFunc _blend;
     GlProgram::Kind _kind = GlProgram::Textured;
+    bool _alphaTestFailed = false;
     float _threshold = 1;
     float _projection[4] = {1, 1, 0, 0};
     unsigned _drawCalls = 0;

@@ -44,6 +44,20 @@ public:
     // true when load() already failed on this texture's file, so nobody
     // retries (and logs) it again.
     static bool hasFailed(const Texture2D* texture);
+
+private:
+    struct Upload {
+        unsigned name = 0;
+        int width = 0, height = 0;
+        bool compact = false;
+    };
+    // A non-interlaced PNG goes up a band of rows at a time, so its pixels
+    // never sit whole in ordinary memory next to the GPU's copy; anything
+    // else is decoded whole first. false (with `error`) when it cannot be read.
+    static bool uploadInBands(const std::string& path, const std::vector<uint8_t>& image, Upload& made,
+                              std::string& error);
+    static bool uploadWhole(const std::string& path, const std::vector<uint8_t>& image, Upload& made,
+                            std::string& error);
 };
 
 } // namespace engine

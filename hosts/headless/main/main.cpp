@@ -166,13 +166,8 @@ bool parse(int argc, char** argv, Options& out) {
 class BoardLayer : public LayerColor {
 public:
     static BoardLayer* create() {
-        auto* layer = new BoardLayer();
-        if (layer->initWithColor(Color4B(250, 230, 200, 255))) {
-            layer->autorelease();
-            return layer;
-        }
-        delete layer;
-        return nullptr;
+        return createAutoreleasedWith<BoardLayer>(
+            [](BoardLayer& layer) { return layer.initWithColor(Color4B(250, 230, 200, 255)); });
     }
     bool ccTouchBegan(Touch* touch, Event*) override {
         ++touches;

@@ -38,6 +38,14 @@ Color treatColor(int color) {
 
 void setColor(cairo_t* cr, const Color& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
+void setLinearGradient(cairo_t* cr, double x0, double y0, double x1, double y1, const Color& from, const Color& to) {
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(x0, y0, x1, y1);
+    cairo_pattern_add_color_stop_rgba(gradient, 0, from.r, from.g, from.b, from.a);
+    cairo_pattern_add_color_stop_rgba(gradient, 1, to.r, to.g, to.b, to.a);
+    cairo_set_source(cr, gradient);
+    cairo_pattern_destroy(gradient);
+}
+
 void roundRectPath(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::min(r, std::min(w, h) / 2);
     cairo_new_path(cr);
@@ -164,16 +172,21 @@ void glossShape(cairo_t* cr, const PathFn& path, const Color& base, double cx, d
 
 void flatShape(cairo_t* cr, const PathFn& path, const Color& fill, const Color& line, double lineWidth) {
     path(cr);
-    setColor(cr, fill);
     if (lineWidth > 0) {
-        cairo_fill_preserve(cr);
-        setColor(cr, line);
-        cairo_set_line_width(cr, lineWidth);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke(cr);
+        fillAndOutline(cr, fill, line, lineWidth);
     } else {
+        setColor(cr, fill);
         cairo_fill(cr);
     }
+}
+
+void fillAndOutline(cairo_t* cr, const Color& fill, const Color& line, double lineWidth) {
+    setColor(cr, fill);
+    cairo_fill_preserve(cr);
+    setColor(cr, line);
+    cairo_set_line_width(cr, lineWidth);
+    cairo_stroke(cr);
 }
 
 void softGlow(cairo_t* cr, double cx, double cy, double radius, const Color& c, double falloff) {
@@ -252,6 +265,17 @@ TextStyle bakedWords(double size) {
     return style;
 }
 
+TextStyle flatWords(double size, const Color& fill, bool plain) {
+    TextStyle style;
+    style.size = size;
+    style.fill = fill;
+    style.outlineWidth = 0;
+    style.gradient = false;
+    style.shadow = false;
+    style.plain = plain;
+    return style;
+}
+
 double textWidth(cairo_t* cr, const std::string& text, double size, bool plain) {
     TextStyle style;
     style.size = size;
@@ -318,14 +342,7 @@ void drawText(cairo_t* cr, const std::string& text, double cx, double cy, double
 
 void drawParagraph(cairo_t* cr, const std::string& text, double x, double y, double w, double h, double size,
                    const Color& color, bool plain) {
-    TextStyle style;
-    style.size = size;
-    style.fill = color;
-    style.outlineWidth = 0;
-    style.gradient = false;
-    style.shadow = false;
-    style.plain = plain;
-    drawParagraph(cr, text, x, y, w, h, style);
+    drawParagraph(cr, text, x, y, w, h, flatWords(size, color, plain));
 }
 
 void drawParagraph(cairo_t* cr, const std::string& text, double x, double y, double w, double h, TextStyle style) {

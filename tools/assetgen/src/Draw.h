@@ -22,6 +22,9 @@ struct Color {
 Color treatColor(int color);
 
 void setColor(cairo_t* cr, const Color& c);
+// The source becomes a linear gradient from `from` at (x0, y0) to `to` at
+// (x1, y1); the context keeps the pattern as long as it uses it.
+void setLinearGradient(cairo_t* cr, double x0, double y0, double x1, double y1, const Color& from, const Color& to);
 using PathFn = std::function<void(cairo_t*)>;
 
 // The house style: a soft shadow, a gradient fill lit from the top left, a dark
@@ -35,6 +38,8 @@ struct GlossStyle {
 void glossShape(cairo_t* cr, const PathFn& path, const Color& base, double cx, double cy, double radius,
                 const GlossStyle& style = {});
 void flatShape(cairo_t* cr, const PathFn& path, const Color& fill, const Color& line, double lineWidth);
+// Fills the current path with `fill` and outlines it with `line`.
+void fillAndOutline(cairo_t* cr, const Color& fill, const Color& line, double lineWidth);
 
 // Paths (each starts a new path).
 void roundRectPath(cairo_t* cr, double x, double y, double w, double h, double r);
@@ -73,6 +78,9 @@ void drawParagraph(cairo_t* cr, const std::string& text, double x, double y, dou
                    const Color& color, bool plain = false);
 // The style of words baked into pictures: heavy brown letters with a cream rim.
 TextStyle bakedWords(double size);
+// Flat letters of one colour, without outline, gradient or shadow (labels of
+// the review sheets, small print on pictures).
+TextStyle flatWords(double size, const Color& fill, bool plain);
 double textWidth(cairo_t* cr, const std::string& text, const TextStyle& style);
 double textWidth(cairo_t* cr, const std::string& text, double size, bool plain = false);
 

@@ -29,7 +29,9 @@ bool tryPack(std::vector<PackItem>& items, int w, int h, int padding) {
 
 bool packFrames(std::vector<PackItem>& items, int& sheetWidth, int& sheetHeight, int padding, int maxSide) {
     std::vector<int> sides;
-    for (int s = 128; s <= maxSide; s += (s < 512 ? s : 256)) sides.push_back(s);
+    // Sides need not be powers of two (no mipmaps, clamped edges), so past 512
+    // they grow in small steps and a sheet wastes little of its memory.
+    for (int s = 128; s <= maxSide; s += (s < 512 ? s : 32)) sides.push_back(s);
     // Try candidate sizes by area, squarer first; the first that fits wins.
     std::vector<std::pair<int, int>> candidates;
     for (int w : sides)

@@ -1,6 +1,7 @@
 #pragma once
 // Places frames on a sheet with stb_rect_pack; picks the smallest sheet (sides
-// powers of two or multiples of 256, at most 2048) that holds them all.
+// powers of two up to 512, then multiples of 32, at most 2048) that holds
+// them all: every pixel of a sheet is held in memory while it is shown.
 #include <string>
 #include <vector>
 

@@ -36,14 +36,7 @@ void ReviewCanvas::fill(const Color& color) {
 }
 
 void ReviewCanvas::label(const std::string& text, double cx, double cy, double maxWidth, double size) {
-    TextStyle style;
-    style.size = size;
-    style.fill = Color::hex("3a2418");
-    style.outlineWidth = 0;
-    style.gradient = false;
-    style.shadow = false;
-    style.plain = true;
-    drawText(cr_, text, cx, cy, maxWidth, size * 1.6, style);
+    drawText(cr_, text, cx, cy, maxWidth, size * 1.6, flatWords(size, Color::hex("3a2418"), true));
 }
 
 void ReviewCanvas::save(const std::filesystem::path& path) {

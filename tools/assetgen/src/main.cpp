@@ -185,13 +185,7 @@ void writeContactSheet(const fs::path& path, const std::vector<PictureSpec>& pic
             cairo_fill(cr);
             lastGroup = pic.group;
         }
-        TextStyle style;
-        style.size = labelSize;
-        style.fill = Color::hex("202020");
-        style.outlineWidth = 0;
-        style.gradient = false;
-        style.shadow = false;
-        style.plain = true;
+        const TextStyle style = flatWords(labelSize, Color::hex("202020"), true);
         // labels keep a gap to their neighbours so long names stay apart
         auto lines = labelLines(cr, pic.name, cell - 12, labelSize);
         double lineHeight = label / 2.0;

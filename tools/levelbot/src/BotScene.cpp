@@ -1,7 +1,6 @@
 #include "BotScene.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "board/Box.h"
 #include "board/BoxEvent.h"
@@ -15,9 +14,6 @@ using namespace engine;
 
 namespace {
 constexpr const char* kClockKey = "levelbot.clock";
-
-bool isTimedMode(int mode) { return mode == 2 || mode == 4; }
-
 } // namespace
 
 BotScene::~BotScene() {
@@ -28,7 +24,7 @@ BotScene::~BotScene() {
 void BotScene::startLevel(const ValueMap& level, float timeOverride) {
     LevelTargets::startLevelRecord(level);
 
-    _timed = isTimedMode(LevelFile::gameMode(level));
+    _timed = LevelFile::isTimedMode(LevelFile::gameMode(level));
     _movesLeft = LevelFile::limit(level);
     _timeLeft = !_timed ? 0 : timeOverride > 0 ? timeOverride : float(_movesLeft);
     _movesMade = 0;
@@ -42,8 +38,7 @@ void BotScene::startLevel(const ValueMap& level, float timeOverride) {
     if (!_observing) {
         NotificationCenter::getInstance()->addObserver(this, "CollectionSumChanged", [this](Ref* object) {
             if (auto* event = dynamic_cast<BoxEvent*>(object))
-                onCollection(std::atoi(event->getString("collectionKind").c_str()),
-                             std::atoi(event->getString("collectionType").c_str()));
+                onCollection(event->getInt("collectionKind"), event->getInt("collectionType"));
         });
         _observing = true;
     }

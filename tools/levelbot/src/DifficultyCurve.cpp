@@ -4,6 +4,7 @@
 #include <map>
 
 #include "LevelStats.h"
+#include "play/GuideBoard.h"
 
 namespace {
 
@@ -96,9 +97,13 @@ int DifficultyCurve::summarize(const std::vector<LevelStats>& levels, std::vecto
             miss("levels " + std::to_string(first) + "-" + std::to_string(last) + " mean win " + percent(mean) +
                  ", designed " + percent(target));
         const LevelStats* lastLevel = shipped.at(last);
-        if (target > 0 && hardest != lastLevel && hardest->winRate() < lastLevel->winRate())
-            miss("levels " + std::to_string(first) + "-" + std::to_string(last) + " end on " + lastLevel->name() + " (" +
-                 percent(lastLevel->winRate()) + "), not on their hardest level " + hardest->name());
+        // A level that opens with a message board about a new piece lets the
+        // player try it gently, so a block ending on one (the treasure's
+        // level) has its hard finish the level before.
+        const LevelStats* finish = GuideBoard::hasGuide(int(last)) ? shipped.at(last - 1) : lastLevel;
+        if (target > 0 && hardest != finish && hardest->winRate() < finish->winRate())
+            miss("levels " + std::to_string(first) + "-" + std::to_string(last) + " end on " + finish->name() + " (" +
+                 percent(finish->winRate()) + "), not on their hardest level " + hardest->name());
         const LevelStats* firstLevel = shipped.at(first);
         if (target > 0 && previousLast && firstLevel->winRate() <= previousLast->winRate())
             miss(firstLevel->name() + " (" + percent(firstLevel->winRate()) + ") does not start easier than " +

@@ -5,7 +5,8 @@
 //
 //   - levels 1-10 teach the basics and are won almost always;
 //   - from level 11 the levels come in blocks of ten that grow harder toward
-//     their last level; the next block starts easier again, and the blocks'
+//     their last level (the one before, when the last opens with a message
+//     board about a new piece); the next block starts easier again, and the blocks'
 //     mean win rate falls steadily from 85 % (11-20) to 55 % (141-150);
 //   - no level after the first ten is a wall or a walk-over;
 //   - past level 20 a won play has at most a quarter of its moves left, so a

@@ -195,7 +195,7 @@ void LevelBotCommand::writeUsage(std::ostream& out) {
            "  --seed S         seed of the first play; play i uses S + i (1)\n"
            "  --step SEC       game seconds per frame (0.05)\n"
            "  --time SEC       the clock of timed levels instead of their \"Limit\" seconds\n"
-           "  --think SEC      on timed levels, the time taken to find each move (1)\n"
+           "  --think SEC      on timed levels, the time taken to find each move (2)\n"
            "  --settle SEC     game time a move may take to settle before a play is given up (120)\n"
            "  --jobs N         plays run on N processes (the machine's processors)\n"
            "  --csv FILE       one row of figures per level\n"

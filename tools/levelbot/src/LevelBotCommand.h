@@ -8,7 +8,7 @@
 //     --seed S     seed of the first play; play i uses S + i (1)
 //     --step SEC   game seconds per frame (0.05)
 //     --time SEC   the clock of timed levels instead of their "Limit" seconds
-//     --think SEC  on timed levels, the time taken to find each move (1)
+//     --think SEC  on timed levels, the time taken to find each move (2)
 //     --settle SEC game time a move may take to settle (120)
 //     --jobs N     plays run on N processes (the machine's processors)
 //     --csv FILE   one row of figures per level

@@ -20,7 +20,13 @@ struct PlayOptions {
     float timeOverride = 0;
     // On a timed level the clock runs while a player looks for a move; the
     // bot waits this long before each swap so the clock means something.
-    double thinkSeconds = 1.0;
+    // The board's own time (the swap, the clears, falls and cascades, and
+    // the 0.75 s rest before it takes touches again: about 2 s a move) is
+    // on the clock already; this is the player's own part after that,
+    // finding a move and dragging it. A player who has not moved 2 s after
+    // the pieces landed is shown a hint; the timed levels are made for a
+    // player who often sees it before the drag, not for a quick one.
+    double thinkSeconds = 2.0;
     // A play that has not ended after this many swaps is given up.
     int moveLimit = 500;
 };

@@ -74,13 +74,8 @@ void registerBoardPainters(PainterRegistry& r) {
             cairo_fill(cr);
         }
         roundRectPath(cr, inset, inset, w - 2 * inset - (layers - 1) * 2.5, h - 2 * inset - (layers - 1) * 2.5, 9);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, h);
-        Color lit = dough.lighter(0.25);
-        cairo_pattern_add_color_stop_rgb(g, 0, lit.r, lit.g, lit.b);
-        cairo_pattern_add_color_stop_rgb(g, 1, dough.r, dough.g, dough.b);
-        cairo_set_source(cr, g);
+        setLinearGradient(cr, 0, 0, w, h, dough.lighter(0.25), dough);
         cairo_fill_preserve(cr);
-        cairo_pattern_destroy(g);
         setColor(cr, dough.darker(0.55));
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
@@ -111,12 +106,9 @@ void registerBoardPainters(PainterRegistry& r) {
     r["grass"] = [](cairo_t* cr, double w, double h, const Params&) {
         Color mint = Color::hex("7fdc6a");
         roundRectPath(cr, 3, 3, w - 6, h - 6, 12);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-        cairo_pattern_add_color_stop_rgba(g, 0, 0.62, 0.93, 0.52, 0.95);
-        cairo_pattern_add_color_stop_rgba(g, 1, mint.r * 0.8, mint.g * 0.8, mint.b * 0.8, 0.95);
-        cairo_set_source(cr, g);
+        setLinearGradient(cr, 0, 0, 0, h, Color{0.62, 0.93, 0.52, 0.95},
+                          Color{mint.r * 0.8, mint.g * 0.8, mint.b * 0.8, 0.95});
         cairo_fill(cr);
-        cairo_pattern_destroy(g);
         Rng rng(5);
         setColor(cr, Color::hex("4fb03e"));
         cairo_set_line_width(cr, 2);
@@ -156,12 +148,8 @@ void registerBoardPainters(PainterRegistry& r) {
         int c = p.num("color", 6);
         Color tint = c <= 5 ? treatColor(c).lighter(0.35) : Color::hex("cdeeff");
         roundRectPath(cr, 3, 3, w - 6, h - 6, 10);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, h);
-        cairo_pattern_add_color_stop_rgba(g, 0, tint.lighter(0.5).r, tint.lighter(0.5).g, tint.lighter(0.5).b, 0.8);
-        cairo_pattern_add_color_stop_rgba(g, 1, tint.r, tint.g, tint.b, 0.62);
-        cairo_set_source(cr, g);
+        setLinearGradient(cr, 0, 0, w, h, tint.lighter(0.5).withAlpha(0.8), tint.withAlpha(0.62));
         cairo_fill_preserve(cr);
-        cairo_pattern_destroy(g);
         setColor(cr, (c <= 5 ? treatColor(c) : Color::hex("6cc4f0")).darker(0.2));
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
@@ -249,11 +237,7 @@ void registerBoardPainters(PainterRegistry& r) {
             glossShape(cr, [&](cairo_t* c) { roundRectPath(c, 3, 3, w - 6, h - 6, 12); }, Color::hex("ff7a59"), w / 2,
                        h / 2, w * 0.5, {3, 2, 0.4, 0.3});
             roundRectPath(cr, 12, 12, w - 24, h - 30, 8);
-            setColor(cr, Color::hex("d6f4ff"));
-            cairo_fill_preserve(cr);
-            setColor(cr, Color::hex("a2421f"));
-            cairo_set_line_width(cr, 2);
-            cairo_stroke(cr);
+            fillAndOutline(cr, Color::hex("d6f4ff"), Color::hex("a2421f"), 2);
             for (int i = 0; i < 4; ++i) {
                 setColor(cr, treatColor(i));
                 circlePath(cr, 20 + i * 9.5, h - 34 + (i % 2) * 4, 5);
@@ -265,11 +249,7 @@ void registerBoardPainters(PainterRegistry& r) {
         } else {
             // the spout in front of the cell, where the launched treats come out
             roundRectPath(cr, 14, h - 26, w - 28, 20, 8);
-            setColor(cr, Color::hex("c0c8d4"));
-            cairo_fill_preserve(cr);
-            setColor(cr, Color::hex("5a6472"));
-            cairo_set_line_width(cr, 2.5);
-            cairo_stroke(cr);
+            fillAndOutline(cr, Color::hex("c0c8d4"), Color::hex("5a6472"), 2.5);
             roundRectPath(cr, 22, h - 22, w - 44, 10, 5);
             setColor(cr, Color::hex("3a3f48"));
             cairo_fill(cr);
@@ -281,11 +261,7 @@ void registerBoardPainters(PainterRegistry& r) {
         Color wood = Color::hex("b86a2e"), gold = Color::hex("ffc83a");
         if (part == "back") {
             roundRectPath(cr, 6, 4, w - 12, h - 8, 10);
-            setColor(cr, wood.darker(0.45));
-            cairo_fill_preserve(cr);
-            setColor(cr, wood.darker(0.7));
-            cairo_set_line_width(cr, 3);
-            cairo_stroke(cr);
+            fillAndOutline(cr, wood.darker(0.45), wood.darker(0.7), 3);
             setColor(cr, gold.withAlpha(0.35));
             softGlow(cr, w / 2, h * 0.35, w * 0.4, gold.withAlpha(0.6));
         } else if (part == "front" || part == "whole") {
@@ -298,11 +274,7 @@ void registerBoardPainters(PainterRegistry& r) {
                 cairo_fill(cr);
             }
             roundRectPath(cr, w / 2 - 9, top + 4, 18, 20, 4);
-            setColor(cr, gold);
-            cairo_fill_preserve(cr);
-            setColor(cr, gold.darker(0.5));
-            cairo_set_line_width(cr, 2);
-            cairo_stroke(cr);
+            fillAndOutline(cr, gold, gold.darker(0.5), 2);
             circlePath(cr, w / 2, top + 13, 3);
             setColor(cr, Color::hex("5a3010"));
             cairo_fill(cr);

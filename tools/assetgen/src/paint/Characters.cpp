@@ -340,11 +340,7 @@ void paintHead(cairo_t* cr, double w, double h, int n) {
             cairo_close_path(c);
         }, Color::hex("ffffff"), cx, cy - r * 1.2, r, {3, 0, 0.2, 0.1});
         roundRectPath(cr, cx - r * 0.85, cy - r * 0.72, r * 1.7, r * 0.26, r * 0.1);
-        setColor(cr, Color::hex("e8e8f0"));
-        cairo_fill_preserve(cr);
-        setColor(cr, Color::hex("9a9ab0"));
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
+        fillAndOutline(cr, Color::hex("e8e8f0"), Color::hex("9a9ab0"), 2);
         // moustache
         setColor(cr, k.hair);
         for (int side : {-1, 1}) {
@@ -554,11 +550,7 @@ void registerCharacterPainters(PainterRegistry& r) {
             cairo_close_path(c);
         };
         path(cr);
-        setColor(cr, Color::hex("ffffff"));
-        cairo_fill_preserve(cr);
-        setColor(cr, Color::hex("e8944a"));
-        cairo_set_line_width(cr, 4);
-        cairo_stroke(cr);
+        fillAndOutline(cr, Color::hex("ffffff"), Color::hex("e8944a"), 4);
         roundRectPath(cr, 6, 6, w - 12, h * 0.78 - 4, 24);
         setColor(cr, Color::hex("ffffff"));
         cairo_fill(cr);
@@ -590,22 +582,14 @@ void registerCharacterPainters(PainterRegistry& r) {
             cairo_close_path(c);
         }, Color::hex("ffffff"), w / 2, h / 2, w * 0.5, {3, 2, 0.2, 0.1});
         roundRectPath(cr, w * 0.17, h * 0.7, w * 0.66, h * 0.24, 6);
-        setColor(cr, Color::hex("ececf4"));
-        cairo_fill_preserve(cr);
-        setColor(cr, Color::hex("9a9ab0"));
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
+        fillAndOutline(cr, Color::hex("ececf4"), Color::hex("9a9ab0"), 2);
     };
     r["mouthpiece"] = [](cairo_t* cr, double w, double h, const Params&) {
         cairo_new_path(cr);
         cairo_move_to(cr, w * 0.1, h * 0.2);
         cairo_curve_to(cr, w * 0.25, h * 0.95, w * 0.75, h * 0.95, w * 0.9, h * 0.2);
         cairo_close_path(cr);
-        setColor(cr, Color::hex("8a2a3a"));
-        cairo_fill_preserve(cr);
-        setColor(cr, Color::hex("5a1a24"));
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
+        fillAndOutline(cr, Color::hex("8a2a3a"), Color::hex("5a1a24"), 2);
         ellipsePath(cr, w / 2, h * 0.62, w * 0.18, h * 0.14);
         setColor(cr, Color::hex("ff7a8a"));
         cairo_fill(cr);

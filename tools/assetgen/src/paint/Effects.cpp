@@ -189,11 +189,7 @@ void registerEffectPainters(PainterRegistry& r) {
     };
     r["spoon"] = [](cairo_t* cr, double w, double h, const Params&) {
         roundRectPath(cr, w * 0.36, h / 2 - 4, w * 0.62, 8, 4);
-        setColor(cr, Color::hex("b0703a"));
-        cairo_fill_preserve(cr);
-        setColor(cr, Color::hex("6a3a18"));
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
+        fillAndOutline(cr, Color::hex("b0703a"), Color::hex("6a3a18"), 2);
         glossShape(cr, [&](cairo_t* c) { ellipsePath(c, w * 0.2, h / 2, w * 0.18, h * 0.4); }, Color::hex("dfe6ee"),
                    w * 0.2, h / 2, h * 0.4, {2.5, 1, 0.7, 0.3});
     };
@@ -224,11 +220,7 @@ void registerEffectPainters(PainterRegistry& r) {
         cairo_curve_to(cr, w * 0.9, h * 0.32, w * 0.98, h * 0.45, w * 0.99, h / 2);
         cairo_curve_to(cr, w * 0.98, h * 0.55, w * 0.9, h * 0.68, w * 0.78, h * 0.72);
         cairo_close_path(cr);
-        setColor(cr, Color::hex("ffd23a"));
-        cairo_fill_preserve(cr);
-        setColor(cr, Color::hex("a2421f"));
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
+        fillAndOutline(cr, Color::hex("ffd23a"), Color::hex("a2421f"), 2);
         for (int side : {-1, 1}) {
             cairo_new_path(cr);
             cairo_move_to(cr, w * 0.32, h / 2 + side * h * 0.2);
@@ -269,11 +261,7 @@ void registerEffectPainters(PainterRegistry& r) {
             cairo_line_to(cr, cx + R * 0.2, cy + R * 0.85);
             cairo_line_to(cr, cx - R * 0.6, cy + R * 0.3);
             cairo_close_path(cr);
-            setColor(cr, Color::hex("ffffff").withAlpha(0.9));
-            cairo_fill_preserve(cr);
-            setColor(cr, Color::hex("bfe6ff"));
-            cairo_set_line_width(cr, 2);
-            cairo_stroke(cr);
+            fillAndOutline(cr, Color::hex("ffffff").withAlpha(0.9), Color::hex("bfe6ff"), 2);
         } else if (kind == "crumb") {
             cairo_new_path(cr);
             Rng rng(3);

@@ -11,13 +11,9 @@ namespace assetgen {
 namespace {
 
 void verticalGradient(cairo_t* cr, double x, double y, double w, double h, const Color& top, const Color& bottom) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
-    cairo_pattern_add_color_stop_rgba(g, 0, top.r, top.g, top.b, top.a);
-    cairo_pattern_add_color_stop_rgba(g, 1, bottom.r, bottom.g, bottom.b, bottom.a);
-    cairo_set_source(cr, g);
+    setLinearGradient(cr, 0, y, 0, y + h, top, bottom);
     cairo_rectangle(cr, x, y, w, h);
     cairo_fill(cr);
-    cairo_pattern_destroy(g);
 }
 
 // Soft wallpaper stripes with little dots, the shop's wall.
@@ -69,11 +65,7 @@ void cloud(cairo_t* cr, double x, double y, double s, double alpha) {
 
 void lollipopTree(cairo_t* cr, double x, double y, double s, int color) {
     cairo_rectangle(cr, x - s * 0.05, y - s * 0.8, s * 0.1, s * 0.8);
-    setColor(cr, Color::hex("fff3e6"));
-    cairo_fill_preserve(cr);
-    setColor(cr, Color::hex("c08a6a"));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    fillAndOutline(cr, Color::hex("fff3e6"), Color::hex("c08a6a"), 2);
     Color c = treatColor(color);
     glossShape(cr, [&](cairo_t* cc) { circlePath(cc, x, y - s, s * 0.38); }, c, x, y - s, s * 0.38);
     setColor(cr, Color::hex("ffffff").withAlpha(0.7));
@@ -159,13 +151,9 @@ void mapPiece(cairo_t* cr, double w, double h, int piece) {
     // stays inside the top 15 %: below it, there is nothing to show through.
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
-    cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 0, h * 0.15);
-    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
-    cairo_set_source(cr, fade);
+    setLinearGradient(cr, 0, 0, 0, h * 0.15, Color{0, 0, 0, 1}, Color{0, 0, 0, 0});
     cairo_rectangle(cr, 0, 0, w, h * 0.15);
     cairo_fill(cr);
-    cairo_pattern_destroy(fade);
     cairo_restore(cr);
 }
 
@@ -255,11 +243,7 @@ void manualPage(cairo_t* cr, double w, double h, int page) {
     if (swaps) lit.push_back(card.from);
     for (const auto& c : lit) {
         roundRectPath(cr, bx + c.col * cell + 2, by + c.row * cell + 2, cell - 4, cell - 4, 10);
-        setColor(cr, Color::hex("ffe45a").withAlpha(0.8));
-        cairo_fill_preserve(cr);
-        setColor(cr, Color::hex("ff8a1e"));
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
+        fillAndOutline(cr, Color::hex("ffe45a").withAlpha(0.8), Color::hex("ff8a1e"), 3);
     }
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
@@ -350,11 +334,7 @@ void registerScenePainters(PainterRegistry& r) {
             double x = 40 + i * 86, base = h * 0.52;
             if (i % 3 == 0) {
                 roundRectPath(cr, x - 20, base - 56, 40, 56, 10);
-                setColor(cr, Color::hex("e8f6ff").withAlpha(0.85));
-                cairo_fill_preserve(cr);
-                setColor(cr, Color::hex("8fb8d0"));
-                cairo_set_line_width(cr, 2);
-                cairo_stroke(cr);
+                fillAndOutline(cr, Color::hex("e8f6ff").withAlpha(0.85), Color::hex("8fb8d0"), 2);
                 for (int k = 0; k < 5; ++k) {
                     setColor(cr, treatColor((i + k) % 6));
                     circlePath(cr, x - 10 + (k % 3) * 10, base - 12 - (k / 3) * 12, 6);
@@ -385,11 +365,7 @@ void registerScenePainters(PainterRegistry& r) {
         verticalGradient(cr, 0, 0, w, h, Color::hex("e0955a"), Color::hex("b8683a"));
         for (int i = 0; i < 6; ++i) {
             roundRectPath(cr, 16 + i * (w - 32) / 6, 18, (w - 32) / 6 - 16, h - 40, 12);
-            setColor(cr, Color::hex("f4c08a"));
-            cairo_fill_preserve(cr);
-            setColor(cr, Color::hex("a0582a"));
-            cairo_set_line_width(cr, 3);
-            cairo_stroke(cr);
+            fillAndOutline(cr, Color::hex("f4c08a"), Color::hex("a0582a"), 3);
             glossShape(cr, [&](cairo_t* c) { circlePath(c, 16 + i * (w - 32) / 6 + ((w - 32) / 6 - 16) / 2, h / 2 - 2, 12); },
                        treatColor(i), 0, 0, 12, {2, 0, 0.6, 0.3});
         }
@@ -399,12 +375,8 @@ void registerScenePainters(PainterRegistry& r) {
     };
     r["counterbar"] = [](cairo_t* cr, double w, double h, const Params&) {
         roundRectPath(cr, 0, 2, w, h - 4, 8);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-        cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 0.95, 0.88);
-        cairo_pattern_add_color_stop_rgb(g, 1, 0.86, 0.66, 0.5);
-        cairo_set_source(cr, g);
+        setLinearGradient(cr, 0, 0, 0, h, Color{1.0, 0.95, 0.88}, Color{0.86, 0.66, 0.5});
         cairo_fill_preserve(cr);
-        cairo_pattern_destroy(g);
         setColor(cr, Color::hex("8a4a22"));
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
@@ -417,11 +389,7 @@ void registerScenePainters(PainterRegistry& r) {
     };
     r["tipbar"] = [](cairo_t* cr, double w, double h, const Params&) {
         roundRectPath(cr, 6, 6, w - 12, h - 6, 24);
-        setColor(cr, Color::hex("fff4e0"));
-        cairo_fill_preserve(cr);
-        setColor(cr, Color::hex("e8944a"));
-        cairo_set_line_width(cr, 5);
-        cairo_stroke(cr);
+        fillAndOutline(cr, Color::hex("fff4e0"), Color::hex("e8944a"), 5);
     };
     r["maptop"] = [](cairo_t* cr, double w, double h, const Params&) {
         verticalGradient(cr, 0, 0, w, h * 0.8, Color::hex("ff9ac4"), Color::hex("ff6fa8"));
@@ -481,16 +449,12 @@ void registerScenePainters(PainterRegistry& r) {
         roundRectPath(cr, 4, 4, w - 8, h - 8, 40);
         cairo_new_sub_path(cr);
         roundRectPath(cr, 44, 44, w - 88, h - 88, 28);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, h);
-        cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 0.75, 0.85);
-        cairo_pattern_add_color_stop_rgb(g, 1, 1.0, 0.55, 0.72);
         cairo_new_path(cr);
         roundRectPath(cr, 4, 4, w - 8, h - 8, 40);
         cairo_new_sub_path(cr);
         cairo_rectangle(cr, w - 44, 44, -(w - 88), h - 88);
-        cairo_set_source(cr, g);
+        setLinearGradient(cr, 0, 0, w, h, Color{1.0, 0.75, 0.85}, Color{1.0, 0.55, 0.72});
         cairo_fill(cr);
-        cairo_pattern_destroy(g);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         roundRectPath(cr, 4, 4, w - 8, h - 8, 40);
         setColor(cr, Color::hex("c24a7a"));

@@ -858,11 +858,7 @@ void registerTreatPainters(PainterRegistry& r) {
         cairo_stroke(cr);
         cairo_restore(cr);
         starPath(cr, cx, cy, 0.16 * s, 0.07 * s, 4, M_PI / 4);
-        setColor(cr, Color::hex("fff6c0"));
-        cairo_fill_preserve(cr);
-        setColor(cr, base.darker(0.6));
-        cairo_set_line_width(cr, 1.5);
-        cairo_stroke(cr);
+        fillAndOutline(cr, Color::hex("fff6c0"), base.darker(0.6), 1.5);
     };
     r["bombcolor"] = [](cairo_t* cr, double w, double h, const Params&) {
         paintColorBall(cr, w / 2, h / 2, std::min(w, h) * 0.43);

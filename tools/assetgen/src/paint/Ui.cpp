@@ -23,13 +23,7 @@ void drawIcon(cairo_t* cr, const std::string& icon, double cx, double cy, double
         cairo_set_line_width(cr, width);
         cairo_stroke(cr);
     };
-    auto fillBoth = [&] {
-        setColor(cr, ink);
-        cairo_fill_preserve(cr);
-        setColor(cr, edge);
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
-    };
+    auto fillBoth = [&] { fillAndOutline(cr, ink, edge, 2.5); };
     if (icon == "plus") {
         cairo_move_to(cr, cx - 0.28 * s, cy);
         cairo_line_to(cr, cx + 0.28 * s, cy);
@@ -85,11 +79,7 @@ void drawIcon(cairo_t* cr, const std::string& icon, double cx, double cy, double
         roundRectPath(cr, cx - 0.1 * s, cy - 0.24 * s, 0.2 * s, 0.1 * s, 0.03 * s);
         fillBoth();
         circlePath(cr, cx, cy + 0.04 * s, 0.12 * s);
-        setColor(cr, base);
-        cairo_fill_preserve(cr);
-        setColor(cr, edge);
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
+        fillAndOutline(cr, base, edge, 3);
     } else if (icon == "gear") {
         cairo_new_path(cr);
         for (int i = 0; i < 16; ++i) {
@@ -141,11 +131,7 @@ void titleRibbon(cairo_t* cr, double w, double h, const std::string& text) {
         cairo_line_to(cr, x, h * 0.92);
         cairo_line_to(cr, x + side * -0.06 * w, h * 0.61);
         cairo_close_path(cr);
-        setColor(cr, ribbon.darker(0.3));
-        cairo_fill_preserve(cr);
-        setColor(cr, ribbon.darker(0.6));
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
+        fillAndOutline(cr, ribbon.darker(0.3), ribbon.darker(0.6), 2.5);
     }
     glossShape(cr, [&](cairo_t* c) {
         cairo_new_path(c);
@@ -223,13 +209,8 @@ void paintButtonBase(cairo_t* cr, double x, double y, double w, double h, const 
     setColor(cr, c.darker(0.45));
     cairo_fill(cr);
     roundRectPath(cr, x, y, w, h * 0.9, r);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h * 0.9);
-    Color top = c.lighter(0.35), bottom = c.darker(0.12);
-    cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
-    cairo_set_source(cr, g);
+    setLinearGradient(cr, 0, y, 0, y + h * 0.9, c.lighter(0.35), c.darker(0.12));
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
     setColor(cr, c.darker(0.6));
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
@@ -244,25 +225,15 @@ void paintPanel(cairo_t* cr, double x, double y, double w, double h, const Color
     setColor(cr, Color::rgb(60, 25, 10, 0.3));
     cairo_fill(cr);
     roundRectPath(cr, x, y, w - 2, h - 6, r);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
-    Color rl = rim.lighter(0.25);
-    cairo_pattern_add_color_stop_rgb(g, 0, rl.r, rl.g, rl.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, rim.darker(0.1).r, rim.darker(0.1).g, rim.darker(0.1).b);
-    cairo_set_source(cr, g);
+    setLinearGradient(cr, 0, y, 0, y + h, rim.lighter(0.25), rim.darker(0.1));
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
     setColor(cr, rim.darker(0.55));
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
     double b = std::max(10.0, std::min(w, h) * 0.035);
     roundRectPath(cr, x + b, y + b, w - 2 - 2 * b, h - 6 - 2 * b, r * 0.7);
-    cairo_pattern_t* f = cairo_pattern_create_linear(0, y, 0, y + h);
-    Color fl = fill.lighter(0.4);
-    cairo_pattern_add_color_stop_rgb(f, 0, fl.r, fl.g, fl.b);
-    cairo_pattern_add_color_stop_rgb(f, 1, fill.r, fill.g, fill.b);
-    cairo_set_source(cr, f);
+    setLinearGradient(cr, 0, y, 0, y + h, fill.lighter(0.4), fill);
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(f);
     setColor(cr, rim.darker(0.3));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
@@ -371,21 +342,13 @@ void registerUiPainters(PainterRegistry& r) {
         Color c = Color::hex(p.str("color", "ffe2bf"));
         double rr = std::min(w, h) * 0.12;
         roundRectPath(cr, 2, 2, w - 4, h - 4, rr);
-        setColor(cr, c);
-        cairo_fill_preserve(cr);
-        setColor(cr, c.darker(0.35));
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
+        fillAndOutline(cr, c, c.darker(0.35), 3);
         // inner shadow along the top edge
         cairo_save(cr);
         roundRectPath(cr, 2, 2, w - 4, h - 4, rr);
         cairo_clip(cr);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 14);
-        cairo_pattern_add_color_stop_rgba(g, 0, 0.45, 0.22, 0.08, 0.25);
-        cairo_pattern_add_color_stop_rgba(g, 1, 0.45, 0.22, 0.08, 0);
-        cairo_set_source(cr, g);
+        setLinearGradient(cr, 0, 0, 0, 14, Color{0.45, 0.22, 0.08, 0.25}, Color{0.45, 0.22, 0.08, 0});
         cairo_paint(cr);
-        cairo_pattern_destroy(g);
         cairo_restore(cr);
     };
     r["title"] = [](cairo_t* cr, double w, double h, const Params& p) { titleRibbon(cr, w, h, p.str("text")); };
@@ -395,11 +358,7 @@ void registerUiPainters(PainterRegistry& r) {
     r["pill"] = [](cairo_t* cr, double w, double h, const Params& p) {
         Color c = Color::hex(p.str("color", "7a3b14"));
         roundRectPath(cr, 2, 4, w - 4, h - 8, (h - 8) / 2);
-        setColor(cr, c.withAlpha(0.78));
-        cairo_fill_preserve(cr);
-        setColor(cr, Color::hex("ffe6c4"));
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
+        fillAndOutline(cr, c.withAlpha(0.78), Color::hex("ffe6c4"), 3);
         if (p.str("icon") == "coin") paintCoin(cr, h * 0.5, h / 2, h * 0.36);
     };
     r["star"] = [](cairo_t* cr, double w, double h, const Params& p) {
@@ -423,11 +382,7 @@ void registerUiPainters(PainterRegistry& r) {
     };
     r["progressbg"] = [](cairo_t* cr, double w, double h, const Params&) {
         roundRectPath(cr, 2, 2, w - 4, h - 4, (h - 4) / 2);
-        setColor(cr, Color::hex("6a3418"));
-        cairo_fill_preserve(cr);
-        setColor(cr, Color::hex("ffe6c4"));
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
+        fillAndOutline(cr, Color::hex("6a3418"), Color::hex("ffe6c4"), 3);
     };
     r["progressbar"] = [](cairo_t* cr, double w, double h, const Params&) {
         roundRectPath(cr, 1, 1, w - 2, h - 2, (h - 2) / 2);
@@ -452,11 +407,7 @@ void registerUiPainters(PainterRegistry& r) {
             cairo_translate(cr, w / 2, h / 2);
             cairo_rotate(cr, -M_PI / 4);
             roundRectPath(cr, -4, 0, 8, s * 0.55, 4);
-            setColor(cr, Color::hex("b0703a"));
-            cairo_fill_preserve(cr);
-            setColor(cr, Color::hex("6a3a18"));
-            cairo_set_line_width(cr, 2);
-            cairo_stroke(cr);
+            fillAndOutline(cr, Color::hex("b0703a"), Color::hex("6a3a18"), 2);
             glossShape(cr, [&](cairo_t* c) { ellipsePath(c, 0, -s * 0.12, s * 0.2, s * 0.27); }, Color::hex("dfe6ee"),
                        0, -s * 0.12, s * 0.25, {2.5, 1, 0.7, 0.3});
             cairo_restore(cr);
@@ -549,11 +500,7 @@ void registerUiPainters(PainterRegistry& r) {
         setColor(cr, Color::rgb(60, 25, 10, 0.25));
         cairo_fill(cr);
         roundRectPath(cr, 3, 3, w - 6, h - 8, 18);
-        setColor(cr, c);
-        cairo_fill_preserve(cr);
-        setColor(cr, rim);
-        cairo_set_line_width(cr, now ? 5 : 3);
-        cairo_stroke(cr);
+        fillAndOutline(cr, c, rim, now ? 5 : 3);
         roundRectPath(cr, 10, 10, w - 20, h * 0.22, 10);
         setColor(cr, rim.withAlpha(0.5));
         cairo_fill(cr);
@@ -606,11 +553,7 @@ void registerUiPainters(PainterRegistry& r) {
     };
     r["coinbadge"] = [](cairo_t* cr, double w, double h, const Params& p) {
         roundRectPath(cr, 3, 6, w - 6, h - 12, (h - 12) / 2);
-        setColor(cr, Color::hex("ff5a3c"));
-        cairo_fill_preserve(cr);
-        setColor(cr, Color::hex("ffffff"));
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
+        fillAndOutline(cr, Color::hex("ff5a3c"), Color::hex("ffffff"), 3);
         paintCoin(cr, h * 0.45, h / 2, h * 0.28);
         TextStyle t;
         t.size = h * 0.45;
