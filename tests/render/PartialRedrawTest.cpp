@@ -54,6 +54,13 @@ protected:
         for (const PixelRect& r : _frame->lastDrawnArea()) area += r.area();
         return area;
     }
+    // Pixels of the kept frame that differ from `scene` drawn whole now.
+    int differingFromWhole(Scene* scene) {
+        std::vector<uint8_t> kept = _frame->readFrame();
+        _frame->invalidate();
+        _frame->drawTree(scene);
+        return differing(kept, _frame->readFrame());
+    }
     static int differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
         if (a.size() != b.size()) return -1;
         int count = 0;
@@ -148,10 +155,7 @@ TEST_F(PartialRedraw, DrawsTheSamePixelsAsAWholeFrameAfterEachKindOfChange) {
         long area = drawnArea();
         EXPECT_GT(area, 0);
         EXPECT_LT(area, long(kWidth) * kHeight / 2) << "the change should not need the whole frame";
-        std::vector<uint8_t> partial = _frame->readFrame();
-        _frame->invalidate();
-        _frame->drawTree(scene);
-        EXPECT_EQ(differing(partial, _frame->readFrame()), 0);
+        EXPECT_EQ(differingFromWhole(scene), 0);
     }
 }
 
@@ -199,10 +203,7 @@ TEST_F(PartialRedraw, ALoopingLookWaitsWhileNothingElseChangesButItsMoveShowsAtO
     EXPECT_FALSE(_frame->drawTree(scene, true));
     EXPECT_TRUE(_frame->drawTree(scene, false));
     EXPECT_FALSE(_frame->isHoldingChange());
-    std::vector<uint8_t> partial = _frame->readFrame();
-    _frame->invalidate();
-    _frame->drawTree(scene);
-    EXPECT_EQ(differing(partial, _frame->readFrame()), 0);
+    EXPECT_EQ(differingFromWhole(scene), 0);
 
     struct Case {
         const char* what;
@@ -226,10 +227,7 @@ TEST_F(PartialRedraw, ALoopingLookWaitsWhileNothingElseChangesButItsMoveShowsAtO
         c.change();
         EXPECT_TRUE(_frame->drawTree(scene, true));
         EXPECT_FALSE(_frame->isHoldingChange());
-        std::vector<uint8_t> drawn = _frame->readFrame();
-        _frame->invalidate();
-        _frame->drawTree(scene);
-        EXPECT_EQ(differing(drawn, _frame->readFrame()), 0);
+        EXPECT_EQ(differingFromWhole(scene), 0);
     }
 }
 
@@ -261,10 +259,7 @@ TEST_F(PartialRedraw, AnotherChangeIsDrawnAtOnceWhileALoopingLookKeepsItsTurn) {
     EXPECT_TRUE(_frame->isHoldingChange());
     EXPECT_TRUE(_frame->drawTree(scene, false));
     EXPECT_FALSE(_frame->isHoldingChange());
-    std::vector<uint8_t> partial = _frame->readFrame();
-    _frame->invalidate();
-    _frame->drawTree(scene);
-    EXPECT_EQ(differing(partial, _frame->readFrame()), 0);
+    EXPECT_EQ(differingFromWhole(scene), 0);
     EXPECT_FALSE(_frame->drawTree(scene, false));
 }
 
@@ -314,10 +309,7 @@ TEST_F(PartialRedraw, AVeilThatChangesOverAStillSceneDrawsOverTheKeptPictureUnde
         step.change();
         EXPECT_TRUE(_frame->drawTree(scene, true));
         EXPECT_EQ(_frame->lastDrewOverKeptUnder(), step.keptUnder);
-        std::vector<uint8_t> drawn = _frame->readFrame();
-        _frame->invalidate();
-        _frame->drawTree(scene);
-        EXPECT_EQ(differing(drawn, _frame->readFrame()), 0);
+        EXPECT_EQ(differingFromWhole(scene), 0);
     }
 
     // A looping look under the veil waits its turn there too.
@@ -354,10 +346,7 @@ TEST_F(PartialRedraw, AVeilThatChangesOverAStillSceneDrawsOverTheKeptPictureUnde
         t.change();
         EXPECT_TRUE(_frame->drawTree(scene, t.mayWait));
         EXPECT_FALSE(_frame->isHoldingChange());
-        std::vector<uint8_t> drawn = _frame->readFrame();
-        _frame->invalidate();
-        _frame->drawTree(scene);
-        EXPECT_EQ(differing(drawn, _frame->readFrame()), 0);
+        EXPECT_EQ(differingFromWhole(scene), 0);
     }
 }
 
