@@ -49,6 +49,14 @@ protected:
         parent->addChild(sprite);
         return sprite;
     }
+    // A piece inside a looping look standing at `at` (the piece's parent).
+    Sprite* lookingPiece(Node* parent, Vec2 at, int z = 0) {
+        Node* look = Node::create();
+        look->setAmbient(true);
+        look->setPosition(at);
+        parent->addChild(look, z);
+        return piece(look, Vec2::ZERO);
+    }
     long drawnArea() const {
         long area = 0;
         for (const PixelRect& r : _frame->lastDrawnArea()) area += r.area();
@@ -186,11 +194,8 @@ TEST_F(PartialRedraw, APictureGivenBackMakesTheNextFrameWhole) {
 
 TEST_F(PartialRedraw, ALoopingLookWaitsWhileNothingElseChangesButItsMoveShowsAtOnce) {
     Scene* scene = freshScene();
-    Node* look = Node::create();
-    look->setAmbient(true);
-    look->setPosition(Vec2(200, 200));
-    scene->addChild(look);
-    Sprite* glow = piece(look, Vec2::ZERO);
+    Sprite* glow = lookingPiece(scene, Vec2(200, 200));
+    Node* look = glow->getParent();
     Sprite* far = piece(scene, Vec2(500, 800));
     look->setCascadeOpacityEnabled(true);
     _frame->drawTree(scene);
@@ -233,11 +238,7 @@ TEST_F(PartialRedraw, ALoopingLookWaitsWhileNothingElseChangesButItsMoveShowsAtO
 
 TEST_F(PartialRedraw, AnotherChangeIsDrawnAtOnceWhileALoopingLookKeepsItsTurn) {
     Scene* scene = freshScene();
-    Node* look = Node::create();
-    look->setAmbient(true);
-    look->setPosition(Vec2(200, 200));
-    scene->addChild(look);
-    Sprite* glow = piece(look, Vec2::ZERO);
+    Sprite* glow = lookingPiece(scene, Vec2(200, 200));
     Sprite* far = piece(scene, Vec2(500, 800));
     Sprite* near = piece(scene, Vec2(300, 300));
     _frame->drawTree(scene);
@@ -313,11 +314,7 @@ TEST_F(PartialRedraw, AVeilThatChangesOverAStillSceneDrawsOverTheKeptPictureUnde
     }
 
     // A looping look under the veil waits its turn there too.
-    Node* look = Node::create();
-    look->setAmbient(true);
-    look->setPosition(Vec2(200, 900));
-    scene->addChild(look, 1);
-    Sprite* glow = piece(look, Vec2::ZERO);
+    Sprite* glow = lookingPiece(scene, Vec2(200, 900), 1);
     veil->setOpacity(50);
     _frame->drawTree(scene, true);
     for (float turn : {20.f, 40.f}) {
