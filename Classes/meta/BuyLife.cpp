@@ -2,14 +2,20 @@
 
 #include "meta/BuyLifeDelegate.h"
 #include "meta/DialogMotion.h"
+#include "meta/LifeCountdown.h"
 #include "meta/LifeShop.h"
 #include "meta/TextureHelper.h"
 #include "meta/UIUtils.h"
+#include "platform/Label.h"
 #include "platform/Menu.h"
 #include "platform/MessageBox.h"
 #include "platform/Sprite.h"
 
 using namespace engine;
+
+namespace {
+const char* const kFont = "DRAgu.ttf";
+}
 
 BuyLife* BuyLife::create() { return createAutoreleased<BuyLife>(); }
 
@@ -33,7 +39,21 @@ void BuyLife::initInner() {
     DialogMotion::shakeEvery(_refill, 2, 1);
     DialogMotion::shakeEvery(_limit, 2, 2);
     addCloseButton(_layerBG);
+
+    _status = Label::createWithTTF(statusText(), kFont, 34);
+    _status->setColor(Color3B(100, 100, 100));
+    _status->setPosition(Vec2(panel.width * 0.5f, panel.height * 0.345f));
+    _layerBG->addChild(_status, 5);
+    schedule(schedule_selector(BuyLife::updateStatus), 1.0f);
 }
+
+std::string BuyLife::statusText() {
+    LifeCountdown shown = LifeCountdown::read();
+    std::string text = "Lives " + shown.livesText + "/" + std::to_string(shown.limit);
+    return text + (shown.full ? " - full" : " - next in " + shown.timeText);
+}
+
+void BuyLife::updateStatus(float) { _status->setString(statusText()); }
 
 void BuyLife::afterPurchase() {
     if (_delegate) {

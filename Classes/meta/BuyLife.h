@@ -2,10 +2,16 @@
 // The lives dialog: raise the life limit by one (2000 coins, which also
 // refills), refill the lives (100 coins), or close. A purchase the coins
 // cannot cover spends nothing and leaves the dialog open; refilling full
-// lives says so. Either way out ends with the delegate told and the dialog
-// removed.
+// lives says so. Between the buttons a line tells the lives and the time to
+// the next one, so a player sent here without lives knows how long to wait.
+// Either way out ends with the delegate told and the dialog removed.
 #include "meta/CommonLayer.h"
 
+#include <string>
+
+namespace engine {
+class Label;
+}
 class BuyLifeDelegate;
 
 class BuyLife : public CommonLayer {
@@ -30,11 +36,16 @@ public:
 
     engine::MenuItem* getLimitButton() const { return _limit; }
     engine::MenuItem* getRefillButton() const { return _refill; }
+    engine::Label* getStatusLabel() const { return _status; }
+    // "Lives 2/5 - next in 14:59", or "Lives 5/5 - full".
+    static std::string statusText();
 
 private:
     void afterPurchase();
+    void updateStatus(float dt);
 
     BuyLifeDelegate* _delegate = nullptr;
     engine::MenuItem* _limit = nullptr;
     engine::MenuItem* _refill = nullptr;
+    engine::Label* _status = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "platform/Director.h"
 #include "platform/Menu.h"
 #include "platform/Sprite.h"
+#include "play/DialogFit.h"
 
 using namespace engine;
 
@@ -25,6 +26,16 @@ bool CommonLayer::initCommon() {
     if (_inOutMode == InOutModeScale) _layerBG->setScale(0);
     moveToCenter();
     return true;
+}
+
+void CommonLayer::onEnter() {
+    LayerColor::onEnter();
+    DialogFit::fit(this, getParent());
+}
+
+void CommonLayer::onVisibleRectChanged(const Rect& visible) {
+    LayerColor::onVisibleRectChanged(visible);
+    DialogFit::fit(this, getParent());
 }
 
 Vec2 CommonLayer::centre() const { return Vec2(_winSize.width / 2, _winSize.height / 2); }

@@ -42,6 +42,10 @@ public:
 
     bool ccTouchBegan(engine::Touch* touch, engine::Event* event) override { return true; }
     void keyBackClicked() override { onClose(nullptr); }
+    // On a screen too narrow or too short for its panel the dialog is shown
+    // smaller about the screen's middle, so the panel and its buttons stay whole.
+    void onEnter() override;
+    void onVisibleRectChanged(const engine::Rect& visible) override;
 
     // The panel's close button at its upper right corner (0.75 and 1.05 of
     // the button's own size in from it), calling onClose.

@@ -136,6 +136,10 @@ void FreeCoinsLayer::onClaim(Ref*) {
     DialogMotion::playClick();
     VideoReward::claim();
     switchItem(kGoTag);
+    // Go comes up where Claim was: the second tap of a double tap on Claim
+    // must not start the next video.
+    _go->setEnabled(false);
+    runAfter(kGoPauseAfterClaim, [this] { _go->setEnabled(_go->isVisible()); });
 }
 
 void FreeCoinsLayer::onExit() {

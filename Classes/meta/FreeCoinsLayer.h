@@ -17,6 +17,7 @@ public:
     static constexpr int kClaimTag = 0;
     static constexpr float kPollInterval = 0.5f;
     static constexpr float kGiveUpAfter = 5;
+    static constexpr float kGoPauseAfterClaim = 0.5f;
     static constexpr const char* kUnavailableTitle = "The video is unavailable !";
     static constexpr const char* kUnavailableMessage = "Please wait for a moment and check the network .";
 

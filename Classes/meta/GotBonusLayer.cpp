@@ -32,7 +32,7 @@ bool GotBonusLayer::init(int day) {
     Sprite* ring = Sprite::createWithSpriteFrameName("got_bonus_round.png");
     ring->setPosition(centre);
     ring->setScale(0);
-    ring->runAction(ScaleTo::create(0.3f, 2));
+    ring->runAction(ScaleTo::create(kGrowTime, 2));
     addChild(ring, 2);
 
     Node* reward = DailyBonusLayer::createRewardPicture(day);
@@ -43,9 +43,10 @@ bool GotBonusLayer::init(int day) {
     Sprite* title = Sprite::createWithSpriteFrameName("got_bonus_title.png");
     title->setPosition(Vec2(centre.x, screen.origin.y + 0.8f * screen.size.height));
     title->setScaleX(0);
-    title->runAction(ScaleTo::create(0.3f, 1, 1));
+    title->runAction(ScaleTo::create(kGrowTime, 1, 1));
     addChild(title, 4);
 
+    runAfter(kGrowTime, [this] { _grown = true; });
     runAfter(kShowTime, [this] { disappear(); });
     return true;
 }
@@ -53,7 +54,7 @@ bool GotBonusLayer::init(int day) {
 void GotBonusLayer::showEffect(Node* sprite) {
     float own = sprite->getScale();
     sprite->setScale(0);
-    sprite->runAction(ScaleTo::create(0.3f, 1.1f * own));
+    sprite->runAction(ScaleTo::create(kGrowTime, 1.1f * own));
 }
 
 void GotBonusLayer::appear() { setOpacity(205); }
@@ -64,6 +65,6 @@ void GotBonusLayer::disappear() {
 }
 
 bool GotBonusLayer::ccTouchBegan(Touch*, Event*) {
-    disappear();
+    if (_grown) disappear();
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The short celebration after a daily-bonus claim: the title, the day's
-// reward with stars and a ring behind it, on a dark veil. Any touch, or five
-// seconds, fades it away.
+// reward with stars and a ring behind it, on a dark veil. Any touch once it
+// has grown in, or five seconds, fades it away; the second tap of a double
+// tap on Claim does not take it away before it is seen.
 #include "platform/LayerColor.h"
 #include "meta/OneShot.h"
 
@@ -9,6 +10,7 @@ class GotBonusLayer : public engine::LayerColor {
 public:
     static constexpr float kShowTime = 5;
     static constexpr float kFadeTime = 0.3f;
+    static constexpr float kGrowTime = 0.3f;
 
     static GotBonusLayer* create(int day);
     bool init(int day);
@@ -22,4 +24,5 @@ public:
 
 private:
     OneShot _leaving;
+    bool _grown = false;
 };

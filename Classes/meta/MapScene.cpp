@@ -18,6 +18,7 @@
 #include "platform/Scene.h"
 #include "platform/Sprite.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -30,6 +31,10 @@ constexpr int kPhotoTipTag = 40;
 // The digit strip's cells are nearly as large as a level button; at this
 // scale two digits fit on the button's face.
 constexpr float kNumberScale = 0.55f;
+constexpr float kComingSoonScale = 1.5f;
+// The share of the cook's hat, from its foot, that covers the face on the marker.
+constexpr float kHatBandShare = 0.2f;
+constexpr int kMarkerPulseTag = 0x3a7;
 // How far each background piece rises over the one below, as a share of the
 // lower piece's height: the first one only a third, so the cupcake house at
 // the bottom stays in view.
@@ -208,7 +213,6 @@ void MapScene::buildLevelButtons() {
     // The road ends where the file ends: the sign stands by the last button.
     if (!places.empty()) {
         Sprite* sign = Sprite::createWithSpriteFrameName("map_coming_soon.png");
-        sign->setScale(1.5f);
         _mapLayer->addChild(sign, 2);
         _comingSoon = sign;
     }
@@ -223,9 +227,16 @@ void MapScene::placeLevelButtons() {
     }
     _levelMenu->setPosition(Vec2(_visibleOrigin.x, 0));
     if (_comingSoon) {
+        // The sign grows and shrinks with the map like the buttons, and keeps
+        // all of its words on screen however near the edge the last button stands.
         MenuItemSprite* last = _levelButtons[_places.size() - 1];
-        Size size = last->getContentSize();
-        _comingSoon->setPosition(last->getPosition() + Vec2(_visibleOrigin.x - 1.15f * size.width, 1.75f * size.height));
+        Size size = last->getContentSize() * _mapScale;
+        _comingSoon->setScale(kComingSoonScale * _mapScale);
+        Vec2 at = last->getPosition() + Vec2(_visibleOrigin.x - 1.15f * size.width, 1.75f * size.height);
+        const float half = _comingSoon->getContentSize().width * _comingSoon->getScaleX() / 2;
+        const float left = _visibleOrigin.x + half, right = _visibleOrigin.x + _visibleSize.width - half;
+        at.x = left <= right ? std::clamp(at.x, left, right) : _visibleOrigin.x + _visibleSize.width / 2;
+        _comingSoon->setPosition(at);
     }
 }
 
@@ -235,7 +246,7 @@ MenuItemSprite* MapScene::getLevelButton(unsigned level) const {
 
 Vec2 MapScene::markerPlaceFor(Node* button) const {
     float height = _marker ? _marker->getContentSize().height : 0;
-    return Vec2(_visibleOrigin.x + button->getPositionX(), button->getPositionY() + height * kMarkerScale * 0.9f);
+    return Vec2(_visibleOrigin.x + button->getPositionX(), button->getPositionY() + height * markerScale() * 0.9f);
 }
 
 Node* MapScene::buildMarker() {
@@ -251,6 +262,9 @@ Node* MapScene::buildMarker() {
             marker->addChild(face, 1);
             Sprite* hat = Sprite::createWithSpriteFrameName("take_photo_hat.png");
             hat->setFlippedX(true);
+            // The hat stands on the head: its band on the top of the face,
+            // leaving the eyes below it in view.
+            hat->setAnchorPoint(Vec2(0.5f, kHatBandShare));
             Size headSize = face->getContentSize() * face->getScale();
             hat->setPosition(Vec2(size.width / 2 - headSize.width / 2 + 0.455f * hat->getContentSize().width * 0.5f,
                                   size.height / 2 - headSize.height / 2 + 0.9f * headSize.height));
@@ -266,7 +280,7 @@ void MapScene::buildTopBar() {
     DataManager* data = DataManager::getInstance();
 
     _marker = buildMarker();
-    _marker->setScale(kMarkerScale);
+    _marker->setScale(markerScale());
     if (!getLevelButton(data->getFarthest())) _marker->setVisible(false);
     _mapLayer->addChild(_marker, 13);
     // Its pulse is a looping look; its walk to the next level is not.
@@ -340,21 +354,39 @@ void MapScene::buildTopBar() {
 }
 
 void MapScene::pulseMarker() {
-    _marker->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, kMarkerScale * 0.95f),
-                                                              ScaleTo::create(0.5f, kMarkerScale), nullptr)));
+    const float scale = markerScale();
+    Action* pulse = RepeatForever::create(
+        Sequence::create(ScaleTo::create(0.5f, scale * 0.95f), ScaleTo::create(0.5f, scale), nullptr));
+    pulse->setTag(kMarkerPulseTag);
+    _marker->runAction(pulse);
+}
+
+float MapScene::markerScale() const { return kMarkerScale * std::min(1.0f, _mapScale); }
+
+float MapScene::restingScale(const Node* item) const {
+    if (item == _topButtons[TopDailyBonus]) return _dailyScale;
+    if (item == _topButtons[TopLife] || item == _topButtons[TopCoin] || item == _photo) return _barScale;
+    return 1;
 }
 
 void MapScene::placeTopBar() {
     const float top = _visibleOrigin.y + _visibleSize.height;
     const float right = _visibleOrigin.x + _visibleSize.width;
     const float bottom = _visibleOrigin.y + _bannerHeight;
+    _barScale = std::min(1.0f, _visibleSize.width / _winSize.width);
+    // Items hidden behind a dialog (scale 0) or in the middle of a pop keep
+    // their scale.
+    for (Node* item : {static_cast<Node*>(_topButtons[TopLife]), static_cast<Node*>(_topButtons[TopCoin]), _photo})
+        if (item->getScaleX() > 0 && item->getNumberOfRunningActions() == 0) item->setScale(_barScale);
     if (MenuItemSprite* farthest = getLevelButton(DataManager::getInstance()->getFarthest()))
         _marker->setPosition(markerPlaceFor(farthest));
     _topBar->setScaleX(_visibleSize.width / _topBar->getContentSize().width);
     _topBar->setPosition(Vec2(_visibleOrigin.x + _visibleSize.width / 2, top));
-    _photo->setPosition(Vec2(_visibleOrigin.x + 0.9f * _visibleSize.width, top - 0.55f * _photo->getContentSize().height));
+    _photo->setPosition(
+        Vec2(_visibleOrigin.x + 0.9f * _visibleSize.width, top - 0.55f * _photo->getContentSize().height * _barScale));
     MenuItem* life = _topButtons[TopLife];
-    life->setPosition(Vec2(_visibleOrigin.x + 0.25f * _visibleSize.width, top - 0.7f * life->getContentSize().height));
+    life->setPosition(
+        Vec2(_visibleOrigin.x + 0.25f * _visibleSize.width, top - 0.7f * life->getContentSize().height * _barScale));
     _topButtons[TopCoin]->setPosition(Vec2(_visibleOrigin.x + 0.65f * _visibleSize.width, life->getPositionY()));
     MenuItem* setting = _topButtons[TopSetting];
     setting->setPosition(Vec2(right - 0.525f * setting->getContentSize().width, bottom + 0.55f * setting->getContentSize().height));
@@ -382,6 +414,13 @@ void MapScene::onVisibleRectChanged(const Rect& visible) {
     placeBackground();
     placeLevelButtons();
     placeTopBar();
+    // A pulsing marker takes the new size; one hidden behind a dialog waits
+    // for it to close.
+    if (_marker->getActionByTag(kMarkerPulseTag)) {
+        _marker->stopActionByTag(kMarkerPulseTag);
+        _marker->setScale(markerScale());
+        pulseMarker();
+    }
     if (_highlight)
         if (MenuItemSprite* farthest = getLevelButton(DataManager::getInstance()->getFarthest()))
             _highlight->setPosition(farthest->getPosition() + Vec2(_visibleOrigin.x, 0));

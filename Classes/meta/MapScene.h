@@ -50,6 +50,9 @@ public:
     bool init() override;
 
     void onEnter() override;
+    // The stars just earned and the opening of the next level, once the
+    // scene is fully on screen.
+    void onEnterTransitionDidFinish() override;
     void onExit() override;
     void update(float dt) override;
     // A new window shape: the map takes the new width and the bars keep to
@@ -133,7 +136,7 @@ private:
     void buildBackground();
     void buildLevelButtons();
     void buildTopBar();
-    // The marker's endless pulse around kMarkerScale.
+    // The marker's endless pulse around markerScale().
     void pulseMarker();
     // Where the pieces, buttons and bars stand for the current visible area.
     void placeBackground();
@@ -141,6 +144,10 @@ private:
     void placeTopBar();
     engine::Node* buildMarker();
     engine::Vec2 markerPlaceFor(engine::Node* button) const;
+    // The marker's size: kMarkerScale, smaller on a map narrowed with its window.
+    float markerScale() const;
+    // The scale a top-bar item rests at between its pops and swells.
+    float restingScale(const engine::Node* item) const;
     void numberButton(engine::MenuItemSprite* button, unsigned level, float scale);
     void placeStars(engine::Node* button, LevelState state, float base, bool award);
     void openNextLevel(unsigned farthest);
@@ -179,8 +186,12 @@ private:
     float _topBarHeight = 0;
     float _bannerHeight = 0;
     float _dailyScale = 1;  // the daily-bonus button is drawn smaller on most screens
+    // The lives and coin panels and the photo button shrink with a window
+    // narrower than the design, so the three still fit side by side.
+    float _barScale = 1;
     int _shownCoins = 0;
 
+    bool _returnShown = false;
     bool _dragging = false;
     bool _inertia = false;
     bool _bouncing = false;

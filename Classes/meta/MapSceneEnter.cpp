@@ -60,18 +60,30 @@ void MapScene::onEnter() {
     updateCoinUI();
     onAddPhotoCoins();
 
-    unsigned level = data->getCurLevel();
-    moveMapTo(scrollForLevel(level));
-    LevelState state = data->getCurLevelState();
-    updateLevelState(state, int(level));
-    unsigned farthest = data->getFarthest();
-    if (state >= LevelStatePassed && level == farthest && farthest < kLevelCount) openNextLevel(farthest);
-    // Stars are awarded once: from now on the level's state is what it is.
-    choice() = {level, data->getCurLevelState()};
+    moveMapTo(scrollForLevel(data->getCurLevel()));
     if (MenuItemSprite* button = getLevelButton(data->getFarthest())) showLightEffect(button);
     data->isSendCoins();
     addAmbientEffects();
     scheduleUpdate();
+}
+
+void MapScene::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    // The new stars and the walk to the next level wait for the fade from
+    // the level to end, or they would play out behind the black.
+    if (_returnShown) return;
+    _returnShown = true;
+    DataManager* data = DataManager::getInstance();
+    unsigned level = data->getCurLevel();
+    LevelState state = data->getCurLevelState();
+    updateLevelState(state, int(level));
+    unsigned farthest = data->getFarthest();
+    if (state >= LevelStatePassed && level == farthest && farthest < kLevelCount) {
+        openNextLevel(farthest);
+        if (MenuItemSprite* button = getLevelButton(data->getFarthest())) showLightEffect(button);
+    }
+    // Stars are awarded once: from now on the level's state is what it is.
+    choice() = {level, data->getCurLevelState()};
 }
 
 void MapScene::onExit() {
@@ -112,15 +124,16 @@ void MapScene::showCoins(int shown) {
 }
 
 void MapScene::swellCoinPanel() {
+    const float rest = restingScale(_coinPanel);
     _coinPanel->stopAllActions();
-    _coinPanel->setScale(1);
-    _coinPanel->runAction(Sequence::create(ScaleTo::create(0.5f, 1.25f), DelayTime::create(1), ScaleTo::create(0.5f, 1),
-                                           nullptr));
+    _coinPanel->setScale(rest);
+    _coinPanel->runAction(Sequence::create(ScaleTo::create(0.5f, 1.25f * rest), DelayTime::create(1),
+                                           ScaleTo::create(0.5f, rest), nullptr));
 }
 
 void MapScene::flyCoins(int count, float firstDelay, bool curve) {
     Vec2 centre(_visibleOrigin.x + _visibleSize.width / 2, _visibleOrigin.y + _visibleSize.height / 2);
-    Vec2 counter = _coinPanel->getPosition() - Vec2(_coinPanel->getContentSize().width / 2, 0);
+    Vec2 counter = _coinPanel->getPosition() - Vec2(_coinPanel->getContentSize().width * restingScale(_coinPanel) / 2, 0);
     for (int i = 0; i < count; ++i) {
         Sprite* coin = Sprite::createWithSpriteFrameName("map_coin.png");
         Size size = coin->getContentSize();
@@ -151,7 +164,7 @@ void MapScene::updateCoinUI() {
     _coinCount->runAction(Sequence::create(DelayTime::create(1.25f), NumberChangeTo::create(1, balance), nullptr));
     for (MenuItem* button : _topButtons)
         if (button && button != _coinPanel && button->getTag() != kSettingTag)
-            button->runAction(ScaleTo::create(0.2f, button->getTag() == kDailyBonusTag ? _dailyScale : 1));
+            button->runAction(ScaleTo::create(0.2f, restingScale(button)));
 }
 
 void MapScene::onPlayCoinEffect() { updateCoinUI(); }
@@ -337,13 +350,13 @@ void MapScene::allHide() {
     for (MenuItem* button : _topButtons) {
         if (!button) continue;
         DialogMotion::stopShake(button);
-        hide(button, button == _topButtons[TopDailyBonus] ? _dailyScale : 1);
+        hide(button, restingScale(button));
     }
     _marker->stopAllActions();
-    hide(_marker, kMarkerScale);
+    hide(_marker, markerScale());
     // The photo button sits in the top bar like the buttons above; left alone
     // it would stand bright over the dimmed dialog.
-    if (_photo) hide(_photo, 1);
+    if (_photo) hide(_photo, restingScale(_photo));
 }
 
 void MapScene::allAppear(float delay) {
@@ -355,10 +368,10 @@ void MapScene::allAppear(float delay) {
         for (MenuItemSprite* button : _levelButtons)
             if (button) pop(button, _mapScale);
         for (MenuItem* button : _topButtons)
-            if (button) pop(button, button == _topButtons[TopDailyBonus] ? _dailyScale : 1);
-        if (_photo) pop(_photo, 1);
+            if (button) pop(button, restingScale(button));
+        if (_photo) pop(_photo, restingScale(_photo));
         if (MenuItem* daily = _topButtons[TopDailyBonus]) DialogMotion::shakeEvery(daily, 3, 1.5f, _dailyScale);
-        _marker->setScale(kMarkerScale);
+        _marker->setScale(markerScale());
         pulseMarker();
     });
 }

@@ -40,6 +40,7 @@ constexpr int kPersonZ = 2;
 constexpr int kBadgeZ = 2;
 constexpr int kShadowZ = 1;
 constexpr int kMarkerZ = 2;
+const char* const kDeleteMarkerFrame = "change_photo_remove.png";
 
 const Color3B kCoinYellow(255, 255, 0);
 const Color3B kTipGrey(100, 100, 100);
@@ -48,6 +49,8 @@ constexpr const char* kTipText = "ADD YOUR FRIENDS & \nFAMILY PHOTOS.GET 20 \nFR
 
 // The tip's words keep this share of the panel's width clear of its rim.
 constexpr float kTipRimShare = 0.06f;
+// Room kept between a shrunk tip, or a slid-in button, and the screen's sides.
+constexpr float kTipMargin = 12;
 
 // The buttons slide by this share of the background's width.
 constexpr float kSlideShare = 0.6f;
@@ -97,6 +100,8 @@ bool ChangePhotoScene::init() {
     }
     _background->setPosition(_visibleOrigin + Vec2(0.5f * _visibleSize.width, 0.5f * _visibleSize.height));
     addChild(_background.get(), 0, kBackgroundTag);
+    const float backgroundWidth = _background->getContentSize().width;
+    _crowdScale = backgroundWidth > 0 ? std::min(1.0f, _visibleSize.width / backgroundWidth) : 1;
 
     addButtons();
     addCoinPanel();
@@ -129,11 +134,15 @@ void ChangePhotoScene::addButtons() {
     MenuItemSprite* camera = UIUtils::createMenuItemSprite("change_photo_photograph.png", this,
                                                            menu_selector(ChangePhotoScene::onButtonSelected));
     camera->setTag(kCameraButtonTag);
-    camera->setPosition(Vec2(-0.3f * bw, oy + 0.3f * vh));
+    // Slid in, a button stands 0.3 of the shop's width from its left edge;
+    // a narrow screen, which shows less of the shop, has them further in.
+    const float inView = ox + kTipMargin + 0.5f * camera->getContentSize().width;
+    _sourceRestX = -0.3f * bw + std::max(0.0f, inView - 0.3f * bw);
+    camera->setPosition(Vec2(_sourceRestX, oy + 0.3f * vh));
     MenuItemSprite* album = UIUtils::createMenuItemSprite("change_photo_album.png", this,
                                                           menu_selector(ChangePhotoScene::onButtonSelected));
     album->setTag(kAlbumButtonTag);
-    album->setPosition(Vec2(-0.3f * bw, oy + 0.15f * vh));
+    album->setPosition(Vec2(_sourceRestX, oy + 0.15f * vh));
     Menu* sources = Menu::create(camera, album);
     sources->setPosition(Vec2::ZERO);
     addChild(sources, kButtonMenuZ, kSourceMenuTag);
@@ -161,10 +170,14 @@ void ChangePhotoScene::addPersons() {
         if (!person)
             continue;
         person->changeSkin(slot, false);
-        // The cook stands in front on the right, the customers in a row.
-        const Vec2 at = slot == 0 ? Vec2(0.8f * bg.width, 0.15f * bg.height)
-                                  : Vec2(bg.width / 6 * float(slot), 0.42f * bg.height);
+        // The cook stands in front on the right, the customers in a row;
+        // a screen narrower than the shop draws them closer together and
+        // smaller, so all six stay in view.
+        const Vec2 place = slot == 0 ? Vec2(0.8f * bg.width, 0.15f * bg.height)
+                                     : Vec2(bg.width / 6 * float(slot), 0.42f * bg.height);
+        const Vec2 at(0.5f * bg.width + (place.x - 0.5f * bg.width) * _crowdScale, place.y);
         person->setPosition(at);
+        person->setScale(person->getScaleX() * _crowdScale);
         _background->addChild(person, kPersonZ, kFirstPersonTag + slot);
 
         // A slot without a photo, or whose files have gone, shows the
@@ -176,13 +189,15 @@ void ChangePhotoScene::addPersons() {
 
         if (!data->getHasGotCoinByPhoto(slot)) {
             Sprite* badge = Sprite::createWithSpriteFrameName("take_photo_bonus.png");
-            const Size size = badge->getContentSize();
+            const Size size = badge->getContentSize() * _crowdScale;
+            badge->setScale(_crowdScale);
             badge->setPosition(at + Vec2(-0.5f * size.width, 0.5f * size.height));
             _background->addChild(badge, kBadgeZ);
             _badges[size_t(slot)] = badge;
         }
         Sprite* shadow = Sprite::createWithSpriteFrameName("take_photo_shadow.png");
-        const Size size = shadow->getContentSize();
+        const Size size = shadow->getContentSize() * _crowdScale;
+        shadow->setScale(_crowdScale);
         shadow->setPosition(at + Vec2(0.1f * size.width, -0.1f * size.height));
         _background->addChild(shadow, kShadowZ);
     }
@@ -193,8 +208,10 @@ void ChangePhotoScene::showBonusTips() {
         return;
     const float windowHeight = Director::getInstance()->getWinSize().height;
     _bonusTip = Sprite::createWithSpriteFrameName("guide_bg.png");
-    _bonusTip->setScale(0.8f);
     const Size panel = _bonusTip->getContentSize();
+    // Narrower than the panel, the screen gets a smaller one, rims in view.
+    const float room = _visibleSize.width - 2 * kTipMargin;
+    _bonusTip->setScale(panel.width > 0 ? std::min(0.8f, room / panel.width) : 0.8f);
     Label* text = Label::createWithTTF(kTipText, kFont, 30);
     text->setColor(kTipGrey);
     // Right of the panel's middle; pulled left when the font sets the words
@@ -279,14 +296,15 @@ Sprite* ChangePhotoScene::getBadge(int slot) const {
 }
 
 int ChangePhotoScene::getSelectedPersonNum(const Vec2& point) const {
-    const float halfWidth = 0.5f * _personBoxWidth;
+    // The box shrinks with the characters on a narrow screen.
+    const float halfWidth = 0.5f * _personBoxWidth * _crowdScale, height = _personBoxHeight * _crowdScale;
     for (int slot = 0; slot < PhotoFiles::kSlotCount; ++slot) {
         const Person* person = getPerson(slot);
         if (!person)
             continue;
         const Vec2 at = person->getPosition();
         if (at.x - halfWidth < point.x && point.x < at.x + halfWidth && at.y < point.y &&
-            point.y < at.y + _personBoxHeight)
+            point.y < at.y + height)
             return slot;
     }
     return -1;
@@ -382,13 +400,15 @@ void ChangePhotoScene::showDeleteMarker(int slot) {
         return;
     Node* marker = person->getChildByTag(kDeleteMarkerTag);
     if (!marker) {
-        marker = Sprite::createWithSpriteFrameName("change_photo_remove.png");
-        // Just above the touch box, in the character's own space.
-        marker->setPosition(Vec2(0.5f * _personBoxWidth, 1.1f * _personBoxHeight));
+        marker = Sprite::createWithSpriteFrameName(kDeleteMarkerFrame);
+        marker->setPosition(deleteMarkerPlace());
         person->addChild(marker, kMarkerZ, kDeleteMarkerTag);
     }
     marker->setVisible(true);
 }
+
+// Just above the touch box.
+Vec2 ChangePhotoScene::deleteMarkerPlace() const { return Vec2(0.5f * _personBoxWidth, 1.1f * _personBoxHeight); }
 
 void ChangePhotoScene::hideDeleteMarker(int slot) {
     Person* person = getPerson(slot);
@@ -409,12 +429,22 @@ void ChangePhotoScene::showNormalShadow(int slot) {
     if (!person)
         return;
     Sprite* light = Sprite::createWithSpriteFrameName("level_complete_close.png");
-    light->setScaleX(2);
-    light->setScaleY(3.1f);
+    light->setScaleX(2 * _crowdScale);
+    light->setScaleY(3.1f * _crowdScale);
     light->setAnchorPoint(Vec2(0.51f, 0.05f));
     // The cut-out lives in window space; the character stands on the background.
     light->setPosition(_background->convertToWorldSpace(person->getPosition()));
-    ShadowLayer* spotlight = ShadowLayer::create({light});
+    std::vector<Node*> cutOuts{light};
+    // The cross that deletes the photo stands above the light's top; the
+    // shade leaves it bright too, or it would look switched off.
+    if (DataManager::getInstance()->getHasPhoto(slot)) {
+        Sprite* cross = Sprite::createWithSpriteFrameName(kDeleteMarkerFrame);
+        const Vec2 origin = person->convertToWorldSpace(Vec2::ZERO);
+        cross->setScale(person->convertToWorldSpace(Vec2(1, 0)).x - origin.x);
+        cross->setPosition(person->convertToWorldSpace(deleteMarkerPlace()));
+        cutOuts.push_back(cross);
+    }
+    ShadowLayer* spotlight = ShadowLayer::create(cutOuts);
     if (spotlight)
         addChild(spotlight, kSpotlightZ, kSpotlightTag);
 }
@@ -445,12 +475,12 @@ void ChangePhotoScene::itemAppear(float delay, float duration, Node* item) {
 }
 
 void ChangePhotoScene::itemDisappear(float delay, float duration, Node* item) {
-    const float width = _background->getContentSize().width;
-    const float distance = kSlideShare * width;
+    const float distance = kSlideShare * _background->getContentSize().width;
+    const float rest = _sourceRestX;
     item->runAction(Sequence::create(
         DelayTime::create(delay), EaseBackIn::create(MoveBy::create(duration, Vec2(-distance, 0))),
         // Back to its resting place out of sight, whatever the slide left.
-        CallFuncN::create([width](Node* node) { node->setPosition(Vec2(-0.3f * width, node->getPositionY())); }),
+        CallFuncN::create([rest](Node* node) { node->setPosition(Vec2(rest, node->getPositionY())); }),
         nullptr));
 }
 

@@ -91,6 +91,8 @@ private:
     void addCoinPanel();
     // Shows the slot's delete marker, made on first need, when it has a photo.
     void showDeleteMarker(int slot);
+    // Where a character's delete cross stands, in its own space.
+    engine::Vec2 deleteMarkerPlace() const;
     void hideDeleteMarker(int slot);
     void removeSpotlight();
     void slideSourceButtons(bool in);
@@ -100,6 +102,11 @@ private:
     bool _isBusy = false;
     float _personBoxWidth = 110;
     float _personBoxHeight = 260;
+    // Below 1 on a screen narrower than the shop: the characters stand
+    // closer and are drawn smaller.
+    float _crowdScale = 1;
+    // Where the camera and album buttons wait out of sight.
+    float _sourceRestX = 0;
     engine::Vec2 _visibleOrigin;
     engine::Size _visibleSize;
     engine::RefPtr<engine::Sprite> _background;

@@ -30,6 +30,8 @@ namespace {
 constexpr float kMouthWidth = 90;
 constexpr float kMouthHeight = 105;
 constexpr float kChewDistance = 33;
+// Room kept between the OK and Retake buttons and the screen's sides.
+constexpr float kButtonMargin = 12;
 
 constexpr BlendFunc kShapeBlend{blend::ONE, blend::ZERO};
 constexpr BlendFunc kCutBlend{blend::DST_ALPHA, blend::ZERO};
@@ -136,9 +138,13 @@ void HeadPhotoLayer::addButtons(const Size& frameSize) {
                                       [action](Ref*) { action(); });
     };
     MenuItemSprite* ok = button("take_photo_ok.png", [this] { savePhoto(); });
-    ok->setPosition(_centre + Vec2(0.25f * frameSize.width, -0.47f * frameSize.height));
     MenuItemSprite* again = button("take_photo_retake.png", [this] { retake(); });
-    again->setPosition(_centre + Vec2(-0.25f * frameSize.width, -0.47f * frameSize.height));
+    // A quarter of the frame out from the middle; closer in on a screen too
+    // narrow for the frame, so both buttons stay whole.
+    const float widest = std::max(ok->getContentSize().width, again->getContentSize().width);
+    const float out = std::min(0.25f * frameSize.width, 0.5f * (_visibleSize.width - widest) - kButtonMargin);
+    ok->setPosition(_centre + Vec2(out, -0.47f * frameSize.height));
+    again->setPosition(_centre + Vec2(-out, -0.47f * frameSize.height));
     Menu* menu = Menu::create(ok, again);
     menu->setPosition(Vec2::ZERO);
     addChild(menu, 4);

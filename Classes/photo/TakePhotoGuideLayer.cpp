@@ -81,7 +81,8 @@ bool TakePhotoGuideLayer::init() {
     face->setPosition(Vec2(0.7f * panel.width, 0.35f * panel.height));
     _panel->addChild(face);
     Sprite* add = Sprite::createWithSpriteFrameName("change_photo_add.png");
-    add->setPosition(Vec2(0.5f * add->getContentSize().width, 0.7f * face->getContentSize().height));
+    // Centred on the face, as the characters' empty faces carry it.
+    add->setPosition(Vec2(0.5f * face->getContentSize().width, 0.7f * face->getContentSize().height));
     face->addChild(add);
 
     appear();

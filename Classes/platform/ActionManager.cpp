@@ -204,6 +204,13 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
     return state ? state->entries.size() : 0;
 }
 
+std::size_t ActionManager::getNumberOfRunningActions() const
+{
+    return _impl->running.size() - _impl->removedCount;
+}
+
+std::size_t ActionManager::getTargetCount() const { return _impl->targets.size(); }
+
 void ActionManager::pauseTarget(Node* target)
 {
     if (target) _impl->targets[target].paused = true;

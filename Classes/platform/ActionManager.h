@@ -27,6 +27,9 @@ public:
     void removeActionByTag(int tag, Node* target);
     Action* getActionByTag(int tag, const Node* target) const;
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    // Live actions of every target, and the targets remembered.
+    std::size_t getNumberOfRunningActions() const;
+    std::size_t getTargetCount() const;
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     bool isTargetPaused(const Node* target) const;

@@ -17,6 +17,7 @@ public:
     Animation* getAnimation(const std::string& name) const;
     void removeAnimation(const std::string& name);
     void removeAllAnimations() { _animations.clear(); }
+    std::size_t getAnimationCount() const { return _animations.size(); }
 
 private:
     AnimationCache() = default;

@@ -21,9 +21,12 @@ public:
     // Queues one release for the end of the current frame; returns this.
     Ref* autorelease();
     unsigned getReferenceCount() const { return _referenceCount; }
+    // Refs alive in the process: a long session whose figure keeps rising
+    // between like moments holds on to something it no longer shows.
+    static std::size_t liveCount();
 
 protected:
-    Ref() = default;
+    Ref();
 
 private:
     unsigned _referenceCount = 1;

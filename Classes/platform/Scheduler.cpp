@@ -152,6 +152,11 @@ std::size_t Scheduler::timerCount(const Ref* target) const {
 void Scheduler::pauseTarget(const Ref* target) { _pausedTargets.insert(target); }
 void Scheduler::resumeTarget(const Ref* target) { _pausedTargets.erase(target); }
 bool Scheduler::isTargetPaused(const Ref* target) const { return _pausedTargets.count(target) != 0; }
+std::size_t Scheduler::timerCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(_timers.begin(), _timers.end(), [](const auto& timer) { return !timer->cancelled; }));
+}
+
 void Scheduler::forgetTarget(const Ref* target) { _pausedTargets.erase(target); }
 
 bool Scheduler::fire(Timer& timer, float dt) {

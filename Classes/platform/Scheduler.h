@@ -65,6 +65,9 @@ public:
     bool isUpdateScheduled(const Ref* target) const;
     // Live (not cancelled) timers of the target.
     std::size_t timerCount(const Ref* target) const;
+    // Live timers of every target, and the targets marked paused.
+    std::size_t timerCount() const;
+    std::size_t pausedTargetCount() const { return _pausedTargets.size(); }
 
     void pauseTarget(const Ref* target);
     void resumeTarget(const Ref* target);

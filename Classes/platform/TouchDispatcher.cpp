@@ -258,4 +258,10 @@ void TouchDispatcher::handleDesignTouches(Phase phase, const std::vector<TouchPo
     deliver(phase, designPoints, true);
 }
 
+std::size_t TouchDispatcher::delegateCount() const {
+    auto live = [](const auto& handler) { return !handler->removed; };
+    return static_cast<std::size_t>(std::count_if(_targeted.begin(), _targeted.end(), live) +
+                                    std::count_if(_standard.begin(), _standard.end(), live));
+}
+
 } // namespace engine

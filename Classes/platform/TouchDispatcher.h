@@ -71,6 +71,8 @@ public:
 
     // Fingers currently down.
     std::size_t activeTouchCount() const { return _active.size(); }
+    // Registered delegates, targeted and standard.
+    std::size_t delegateCount() const;
 
 private:
     struct Targeted {

@@ -235,12 +235,30 @@ TEST_F(DesktopHostTest, ASessionPlayedInTheWindowReplaysHeadlessToTheSameEnd) {
         return done();
     };
     auto resting = [&] { return play() && play()->isPlayStarted() && !play()->isBoardBusy() && play()->getBox()->isIdle(); };
-    ASSERT_TRUE(runUntil(resting));
+    // The recording draws a fresh seed every run, and now and then the board
+    // it deals lets three good moves meet level 8's targets: the level ends,
+    // the bonus spends the moves left and the result dialog stays open.
+    auto ended = [&] { return play() && !play()->getEnding().empty() && play()->isDialogOpen(); };
+    auto settled = [&] { return resting() || ended(); };
+    // What the scene was doing when it did not settle, for the failure message.
+    auto state = [&] {
+        PlayScene* scene = play();
+        if (!scene) return std::string("no play scene is running");
+        Box* box = scene->getBox();
+        return std::string("started ") + (scene->isPlayStarted() ? "yes" : "no") + ", swapping " +
+               (scene->getIsSwapping() ? "yes" : "no") + ", board locked " +
+               (box && box->getIsLocked() ? "yes" : "no") + ", board idle " + (box && box->isIdle() ? "yes" : "no") +
+               ", dialog " + (scene->isDialogOpen() ? "open" : "none") + ", ending \"" + scene->getEnding() +
+               "\", frame " + std::to_string(Director::getInstance()->getTotalFrames());
+    };
+    ASSERT_TRUE(runUntil(resting)) << state();
     const int movesAtStart = play()->getMovesLeft();
-    // Three moves with the mouse, where the window shows the cells.
-    for (int move = 0; move < 3; ++move) {
+    // Three moves with the mouse, where the window shows the cells, or fewer
+    // when the level is won before.
+    int made = 0;
+    for (; made < 3 && !ended(); ++made) {
         auto drag = TouchPlayer::bestDrag(*play());
-        ASSERT_TRUE(drag);
+        ASSERT_TRUE(drag) << state();
         Vec2 from = Director::getInstance()->convertToUI(drag->first);
         Vec2 to = Director::getInstance()->convertToUI(drag->second);
         push(SDL_MOUSEBUTTONDOWN, int(from.x), int(from.y));
@@ -248,11 +266,14 @@ TEST_F(DesktopHostTest, ASessionPlayedInTheWindowReplaysHeadlessToTheSameEnd) {
         push(SDL_MOUSEMOTION, int(to.x), int(to.y));
         push(SDL_MOUSEBUTTONUP, int(to.x), int(to.y));
         frames(1);
-        ASSERT_TRUE(runUntil(resting));
+        ASSERT_TRUE(runUntil(settled)) << "after move " << made + 1 << ": " << state();
+        if (!ended()) {
+            ASSERT_EQ(play()->getMovesLeft(), movesAtStart - made - 1) << "the move was made";
+        }
     }
     const float score = DataManager::getInstance()->getCurLevelScore();
     const int movesLeft = play()->getMovesLeft();
-    ASSERT_EQ(movesLeft, movesAtStart - 3) << "the moves were made";
+    const std::string ending = play()->getEnding();
     ASSERT_GT(score, 0);
     host.reset();  // closing the window ends the recording
 
@@ -263,6 +284,7 @@ TEST_F(DesktopHostTest, ASessionPlayedInTheWindowReplaysHeadlessToTheSameEnd) {
     ASSERT_TRUE(play());
     EXPECT_EQ(play()->getMovesLeft(), movesLeft);
     EXPECT_EQ(DataManager::getInstance()->getCurLevelScore(), score);
+    EXPECT_EQ(play()->getEnding(), ending);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The desktop's camera and album: what each request copies or captures to
 // the place the editor reads, and how (and when) the game hears of it.
 #include "desktop/photo/DesktopPhotoService.h"
+#include "desktop/photo/EditorPicture.h"
 #include "desktop/photo/V4l2Camera.h"
 #include "headless/HeadlessHost.h"
 #include "meta/DataManager.h"
@@ -150,6 +151,33 @@ TEST_F(DesktopPhotoTest, TheAlbumAnswersOnALaterFrame) {
     }
 }
 
+// A wide album picture stands upright on a desktop: it reaches the editor
+// squared up between bars, which the editor shows without turning it.
+TEST_F(DesktopPhotoTest, AWideAlbumPictureIsSquaredUpForTheEditor) {
+    std::vector<uint8_t> wide(5 * 3 * 4);
+    for (std::size_t i = 0; i < wide.size(); i += 4) {
+        wide[i] = 250;
+        wide[i + 3] = 255;
+    }
+    const std::string path = _files.path() + "/beach.png";
+    ASSERT_TRUE(PngWriter::write(path, wide.data(), 5, 3));
+    makeService(nullptr);
+    _service->setScriptedAlbumPicture(path);
+    ask("getImageFromAlbum");
+    ASSERT_TRUE(waitForReport());
+    ASSERT_TRUE(_probe->lastTookPhoto);
+    DecodedPicture picture;
+    std::string error;
+    ASSERT_TRUE(PictureDecoder::decode(destination(), readBytes(destination()), picture, error)) << error;
+    EXPECT_EQ(picture.width, 5);
+    EXPECT_EQ(picture.height, 5);
+    for (int row = 0; row < 5; ++row) {
+        const bool bar = row == 0 || row == 4;
+        EXPECT_EQ(picture.rgba[std::size_t(row) * 5 * 4], bar ? desktop::EditorPicture::kBarShade : 250) << row;
+        EXPECT_EQ(picture.rgba[std::size_t(row) * 5 * 4 + 3], 255) << row;
+    }
+}
+
 TEST_F(DesktopPhotoTest, ADroppedPictureAnswersTheWaitingChooser) {
     makeService(nullptr, fakeChooser("sleep 30"));
     EXPECT_FALSE(_service->dropPicture(_picture)) << "nothing asked for yet";
@@ -197,8 +225,12 @@ TEST_F(DesktopPhotoTest, TheCameraTakesOneFrameOrSaysItCannot) {
             DecodedPicture picture;
             std::string error;
             ASSERT_TRUE(PictureDecoder::decode(destination(), readBytes(destination()), picture, error)) << error;
+            // The 4 x 2 frame between bars, so the editor does not turn it.
             EXPECT_EQ(picture.width, 4);
-            EXPECT_EQ(picture.height, 2);
+            EXPECT_EQ(picture.height, 4);
+            EXPECT_EQ(picture.rgba[3], 255) << "an opaque bar above";
+            EXPECT_EQ(picture.rgba[4 * 4 * 1 + 3], 200) << "the frame's first row";
+            EXPECT_EQ(picture.rgba[4 * 4 * 3 + 3], 255) << "and one below";
             EXPECT_TRUE(MessageBox::shown().empty());
         } else {
             EXPECT_FLOAT_EQ(_probe->lastDelay, 0.3f);

@@ -1,9 +1,12 @@
 #include "MapFixture.h"
 
+#include <gmock/gmock.h>
+
 #include "headless/RecordingBridge.h"
 #include "meta/BuyLife.h"
 #include "meta/DailyBonusLayer.h"
 #include "meta/FreeCoinsLayer.h"
+#include "meta/GotBonusLayer.h"
 #include "meta/NativeEntryPoints.h"
 #include "meta/SettingLayer.h"
 #include "platform/Label.h"
@@ -11,6 +14,7 @@
 #include "platform/MenuItemToggle.h"
 #include "platform/RecordingAudioBackend.h"
 #include "platform/Sprite.h"
+#include "platform/WallClock.h"
 #include "support/CaseNames.h"
 
 using namespace engine;
@@ -18,6 +22,15 @@ using namespace engine;
 namespace {
 // Time for a dialog's panel to finish growing or shrinking.
 constexpr double kSettle = 0.6;
+
+// The daily bonus's celebration on the running scene, if any.
+GotBonusLayer* celebration() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if (auto* found = dynamic_cast<GotBonusLayer*>(child)) return found;
+    return nullptr;
+}
 
 bool musicPlaying(HeadlessHost& host, const std::string& file) {
     const auto& events = host.audio().events();
@@ -114,6 +127,48 @@ INSTANTIATE_TEST_SUITE_P(
                       LivesCase{"Close", 2000, 1, "close", 2000, 4, 5, true, ""}),
     case_names::ByName());
 
+// A player sent to the lives dialog sees how many lives there are and when
+// the next one comes, and the line keeps counting while the dialog is open.
+TEST_F(MapTest, LivesDialogTellsTheLivesAndTheTimeToTheNextOne) {
+    ASSERT_EQ(data()->getLifeCount(), 5);
+    for (int i = 0; i < 5; ++i) data()->takeLife(1);
+    engine::WallClock::advanceMs(60 * 1000);
+    MapScene* map = enterMap();
+    tapNode(map->getTopButton(MapScene::TopLife), kSettle);
+    auto* lives = dynamic_cast<BuyLife*>(dialog(BuyLife::kTag));
+    ASSERT_NE(lives, nullptr);
+    ASSERT_NE(lives->getStatusLabel(), nullptr);
+    EXPECT_EQ(lives->getStatusLabel()->getString(), "Lives 0/5 - next in 14:00");
+    // The line is redrawn once a second, so it may stand a second behind.
+    host().advance(30);
+    EXPECT_THAT(lives->getStatusLabel()->getString(),
+                ::testing::AnyOf("Lives 0/5 - next in 13:30", "Lives 0/5 - next in 13:31"));
+    host().advance(14 * 60);
+    EXPECT_THAT(lives->getStatusLabel()->getString(), ::testing::StartsWith("Lives 1/5 - next in 1"));
+    data()->giveLife(4);
+    host().advance(1.1);
+    EXPECT_EQ(lives->getStatusLabel()->getString(), "Lives 5/5 - full");
+}
+
+// The second tap of a double tap on Claim lands on the celebration while it
+// grows in: it stays; a tap once it is shown takes it away.
+TEST_F(MapTest, TheBonusCelebrationOutlastsADoubleTap) {
+    MapScene* map = enterMap();
+    tapNode(map->getTopButton(MapScene::TopDailyBonus), kSettle);
+    auto* bonus = dynamic_cast<DailyBonusLayer*>(dialog(DailyBonusLayer::kTag));
+    ASSERT_NE(bonus, nullptr);
+    const Vec2 claim = bonus->getClaimButton()->convertToWorldSpaceAR(Vec2::ZERO);
+    host().tap(claim);
+    host().advance(0.1);
+    ASSERT_NE(celebration(), nullptr);
+    host().tap(claim);
+    host().advance(0.5);
+    ASSERT_NE(celebration(), nullptr) << "the double tap's second touch took it away at once";
+    host().tap(claim);
+    host().advance(GotBonusLayer::kFadeTime + 0.1);
+    EXPECT_EQ(celebration(), nullptr);
+}
+
 TEST_F(MapTest, DailyBonusPaysOncePerDay) {
     MapScene* map = enterMap();
     unsigned before = data()->getCurCoins();
@@ -129,6 +184,7 @@ TEST_F(MapTest, DailyBonusPaysOncePerDay) {
     host().advance(kSettle);
     EXPECT_EQ(dialog(DailyBonusLayer::kTag), nullptr);
     host().advance(6);  // the celebration fades by itself
+    EXPECT_EQ(celebration(), nullptr);
 
     tapNode(map->getTopButton(MapScene::TopDailyBonus), kSettle);
     bonus = dynamic_cast<DailyBonusLayer*>(dialog(DailyBonusLayer::kTag));
@@ -163,6 +219,11 @@ TEST_F(MapTest, AVideoWatchedWhileTheDialogIsClosedCanStillBeClaimed) {
     tapNode(free->getClaimButton(), 0);
     EXPECT_EQ(data()->getCurCoins(), before + unsigned(data()->getVideoCoins()));
     EXPECT_TRUE(free->getGoButton()->isVisible());
+    EXPECT_EQ(host().bridge().callCount("showRewardedVideo"), 0u)
+        << "the second tap of the double tap landed on Go and started a video";
+    host().advance(FreeCoinsLayer::kGoPauseAfterClaim + 0.1);
+    tapNode(free->getGoButton(), 0);
+    EXPECT_EQ(host().bridge().callCount("showRewardedVideo"), 1u) << "Go works again a moment later";
 }
 
 TEST_F(MapTest, WaitingForAVideoGivesUpAfterFiveSecondsAndCleansUp) {
@@ -200,4 +261,34 @@ TEST_F(MapTest, AVideoThatPlaysStopsTheWaitAndPaysOnClaim) {
     EXPECT_EQ(host().bridge().callCount("hideDialog"), 1u);
     Java_com_brevimont_Plumquest_Plumquest2_completeRewardVideo(nullptr, nullptr);
     EXPECT_TRUE(free->getClaimButton()->isVisible());
+}
+
+// On a window much narrower than the game, a map dialog is shown smaller
+// about the screen's middle: its whole panel, close button included, stays
+// on screen; on a window of the game's shape it keeps its own size.
+TEST_F(MapTest, MapDialogsFitANarrowWindow) {
+    Director* director = Director::getInstance();
+    const Size frame = director->getFrameSize();
+    for (float width : {frame.width, frame.height * 500 / 1136}) {
+        SCOPED_TRACE("window " + std::to_string(int(width)) + " wide");
+        director->setFrameSize(width, frame.height);
+        MapScene* map = enterMap();
+        tapNode(map->getTopButton(MapScene::TopSetting), kSettle);
+        auto* settings = dynamic_cast<CommonLayer*>(dialog(SettingLayer::kTag));
+        ASSERT_NE(settings, nullptr);
+        Sprite* panel = settings->getLayerBG();
+        const Vec2 low = panel->convertToWorldSpace(Vec2::ZERO);
+        const Vec2 high = panel->convertToWorldSpace(Vec2(panel->getContentSize().width, panel->getContentSize().height));
+        const float left = director->getVisibleOrigin().x;
+        const float right = left + director->getVisibleSize().width;
+        EXPECT_GE(low.x, left);
+        EXPECT_LE(high.x, right);
+        EXPECT_NEAR((low.x + high.x) / 2, (left + right) / 2, 1) << "in the middle of the screen";
+        if (width == frame.width) {
+            EXPECT_FLOAT_EQ(settings->getScale(), 1);
+        }
+        EXPECT_TRUE(host().keyBack());
+        host().advance(kSettle);
+    }
+    director->setFrameSize(frame.width, frame.height);
 }

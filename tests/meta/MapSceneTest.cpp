@@ -8,6 +8,7 @@
 #include "platform/MenuItemSprite.h"
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
+#include "platform/TransitionFade.h"
 #include "support/ScopedSearchPaths.h"
 #include "support/CaseNames.h"
 
@@ -230,4 +231,79 @@ TEST_F(MapTest, ANewWindowShapeLaysTheMapOutAgain) {
     EXPECT_LT(button.x, origin.x + visible.width);
     EXPECT_NEAR(button.y, middleBefore, 40) << "the level in the middle moved away";
     director->setFrameSize(frame.width, frame.height);
+}
+
+namespace {
+// Where a node and its own pictures (a panel's heart, coin and plus) stand
+// on screen.
+Rect drawnArea(Node* node) {
+    auto world = [](Node* of) {
+        Vec2 a = of->convertToWorldSpace(Vec2::ZERO), b = of->convertToWorldSpace(Vec2(of->getContentSize().width, of->getContentSize().height));
+        return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+    };
+    Rect area = world(node);
+    for (Node* child : node->getChildren()) area = area.unionWithRect(world(child));
+    return area;
+}
+} // namespace
+
+// The top bar and the sign above the last level keep inside the screen and
+// clear of each other, at the design width and in a window much narrower.
+TEST_F(MapTest, TheTopBarAndTheLastSignStayWholeOnScreen) {
+    data()->setFarthest(150);
+    data()->setCurLevel(150);
+    MapScene* map = enterMap();
+    ASSERT_NE(map, nullptr);
+    Director* director = Director::getInstance();
+    const Size frame = director->getFrameSize();
+    for (float width : {frame.width, frame.height * 500 / 1136}) {
+        SCOPED_TRACE("window " + std::to_string(int(width)) + " wide");
+        director->setFrameSize(width, frame.height);
+        host().advance(1);
+        const float left = director->getVisibleOrigin().x;
+        const float right = left + director->getVisibleSize().width;
+        const Rect life = drawnArea(map->getTopButton(MapScene::TopLife));
+        const Rect coin = drawnArea(map->getTopButton(MapScene::TopCoin));
+        const Rect photo = drawnArea(map->getPhotoButton());
+        EXPECT_GE(life.getMinX(), left);
+        EXPECT_LT(life.getMaxX(), coin.getMinX()) << "the lives panel runs into the coins";
+        EXPECT_LT(coin.getMaxX(), photo.getMinX()) << "the coins run into the photo button";
+        EXPECT_LE(photo.getMaxX(), right);
+        ASSERT_NE(map->getComingSoon(), nullptr);
+        const Rect sign = drawnArea(map->getComingSoon());
+        EXPECT_GE(sign.getMinX(), left) << "the sign's words are cut at the left edge";
+        EXPECT_LE(sign.getMaxX(), right);
+    }
+    director->setFrameSize(frame.width, frame.height);
+}
+
+// Coming back from a won level through the fade, the new stars and the walk
+// to the next level start once the map is fully on screen, not behind the black.
+TEST_F(MapTest, ReturnStarsWaitForTheFadeToEnd) {
+    data()->setFarthest(5);
+    data()->setCurLevel(5);
+    data()->setCurLevelState(LevelStateOpen);
+    ASSERT_NE(enterMap(), nullptr);
+    data()->setCurLevelState(LevelStateGood);
+    Scene* next = MapScene::createScene();
+    auto* back = dynamic_cast<MapScene*>(next->getChildren().front());
+    ASSERT_NE(back, nullptr);
+    Director::getInstance()->replaceScene(TransitionFade::create(1, next));
+    host().advance(0.7);
+    ASSERT_TRUE(back->isRunning()) << "the new map takes its place halfway through the fade";
+    // The button is built with the stars the level has; the award replaces
+    // them with big ones that shrink into place.
+    Node* built = back->getLevelButton(5)->getChildByTag(MapScene::kStarTags[0]);
+    ASSERT_NE(built, nullptr);
+    EXPECT_FLOAT_EQ(built->getScale(), 1) << "no award behind the black";
+    EXPECT_EQ(back->getMarker()->getNumberOfRunningActions(), 1u) << "only its pulse";
+    EXPECT_EQ(data()->getFarthest(), 5u);
+    host().advance(0.4);
+    Node* star = back->getLevelButton(5)->getChildByTag(MapScene::kStarTags[0]);
+    ASSERT_NE(star, nullptr);
+    EXPECT_GT(star->getScale(), 1.5f) << "it is still dropping in";
+    EXPECT_EQ(data()->getFarthest(), 6u);
+    host().advance(2);
+    EXPECT_NEAR(star->getScale(), 1, 1e-4);
+    EXPECT_EQ(starsOn(back->getLevelButton(5)), 2);
 }

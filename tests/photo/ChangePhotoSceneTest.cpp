@@ -8,8 +8,11 @@
 #include "photo/ChangePhotoScene.h"
 #include "photo/TakePhotoGuideLayer.h"
 #include "photo/TakingPictureScene.h"
+#include "play/ShadowLayer.h"
 #include "platform/Armature.h"
 #include "platform/Bone.h"
+#include "platform/ClippingNode.h"
+#include "platform/Director.h"
 #include "platform/Label.h"
 #include "platform/MenuItem.h"
 #include "platform/RecordingAudioBackend.h"
@@ -199,6 +202,66 @@ TEST_F(ChangePhotoSceneTest, APhotoIsDeletedOnlyOnItsCross) {
     tapPerson(1);
     host().advance(0.6);
     EXPECT_FALSE(marker(1)->isVisible());
+}
+
+// The shade of the spotlight leaves the delete cross bright where it stands,
+// and only for a character that has a photo to delete.
+TEST_F(ChangePhotoSceneTest, TheSpotlightLeavesTheDeleteCrossBright) {
+    givePhoto(0);
+    ChangePhotoScene* photo = enter();
+    ASSERT_NE(photo, nullptr);
+    auto cutOuts = [&] {
+        auto* spotlight = dynamic_cast<ShadowLayer*>(photo->getChildByTag(ChangePhotoScene::kSpotlightTag));
+        return spotlight ? spotlight->getClipper()->getStencil()->getChildren() : std::vector<Node*>{};
+    };
+    tapPerson(0);
+    host().advance(0.6);
+    ASSERT_NE(marker(0), nullptr);
+    std::vector<Node*> shapes = cutOuts();
+    ASSERT_EQ(shapes.size(), 2u) << "the light and the cross";
+    const Vec2 cross = marker(0)->convertToWorldSpaceAR(Vec2::ZERO);
+    EXPECT_NEAR(shapes[1]->getPositionX(), cross.x, 0.5f);
+    EXPECT_NEAR(shapes[1]->getPositionY(), cross.y, 0.5f);
+    const Vec2 drawnCorner = marker(0)->convertToWorldSpace(Vec2::ZERO);
+    EXPECT_NEAR(shapes[1]->getContentSize().width * shapes[1]->getScaleX(), 2 * (cross.x - drawnCorner.x), 0.5f)
+        << "the cut-out is as large as the cross is drawn";
+
+    tapPerson(2);
+    host().advance(0.6);
+    EXPECT_EQ(photo->getSelectedPerson(), 2);
+    EXPECT_EQ(cutOuts().size(), 1u) << "no photo, no cross, only the light";
+}
+
+// On a screen much narrower than the shop all six characters, the tip and
+// the slid-in buttons stay in view, and a tap on a character still chooses it.
+TEST_F(ChangePhotoSceneTest, ANarrowScreenKeepsEveryCharacterInView) {
+    Director* director = Director::getInstance();
+    const Size frame = director->getFrameSize();
+    director->setFrameSize(frame.height * 500 / 1136, frame.height);
+    const float left = director->getVisibleOrigin().x;
+    const float right = left + director->getVisibleSize().width;
+    ChangePhotoScene* photo = enter();
+    ASSERT_NE(photo, nullptr);
+    auto inView = [&](Node* node, const char* what) {
+        const Vec2 low = node->convertToWorldSpace(Vec2::ZERO);
+        const Vec2 high = node->convertToWorldSpace(Vec2(node->getContentSize().width, node->getContentSize().height));
+        EXPECT_GE(std::min(low.x, high.x), left) << what;
+        EXPECT_LE(std::max(low.x, high.x), right) << what;
+    };
+    for (int slot = 0; slot < PhotoFiles::kSlotCount; ++slot) {
+        SCOPED_TRACE("slot " + std::to_string(slot));
+        const Vec2 feet = besideFeet(slot, {0, 0});
+        EXPECT_GT(feet.x - 40, left);
+        EXPECT_LT(feet.x + 40, right);
+    }
+    host().advance(1.3);
+    inView(photo->getBonusTip(), "the tip");
+    tapPerson(5, {0, 60});
+    host().advance(0.6);
+    EXPECT_EQ(photo->getSelectedPerson(), 5);
+    inView(button(ChangePhotoScene::kCameraButtonTag), "the camera button");
+    inView(button(ChangePhotoScene::kAlbumButtonTag), "the album button");
+    director->setFrameSize(frame.width, frame.height);
 }
 
 TEST_F(ChangePhotoSceneTest, CloseLetsAChoiceGoFirstAndHelpOpensOnlyWithoutOne) {

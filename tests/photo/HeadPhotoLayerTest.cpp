@@ -1,6 +1,8 @@
 // The editor's fitting, moving and zooming, and the chin piece's life.
 #include "PhotoFixture.h"
 
+#include "platform/Director.h"
+#include "platform/Menu.h"
 #include "platform/Sprite.h"
 
 #include <cmath>
@@ -43,6 +45,31 @@ TEST_F(HeadPhotoLayerTest, FitsThePictureToTheWindow) {
         EXPECT_EQ(photo->getLocalZOrder(), 3);
         EXPECT_EQ(layer->getMask()->getLocalZOrder(), 2);
     }
+}
+
+// On a window narrower than the editor's frame, OK and Retake come closer
+// in and stay whole on screen.
+TEST_F(HeadPhotoLayerTest, OkAndRetakeStayWholeOnANarrowWindow) {
+    Director* director = Director::getInstance();
+    const Size frame = director->getFrameSize();
+    director->setFrameSize(frame.height * 500 / 1136, frame.height);
+    putHostPicture(300, 600);
+    HeadPhotoLayer* layer = openEditor(true);
+    ASSERT_NE(layer, nullptr);
+    const float left = director->getVisibleOrigin().x;
+    const float right = left + director->getVisibleSize().width;
+    int buttons = 0;
+    for (Node* child : layer->getChildren())
+        if (auto* menu = dynamic_cast<Menu*>(child))
+            for (Node* item : menu->getChildren()) {
+                ++buttons;
+                const Vec2 low = item->convertToWorldSpace(Vec2::ZERO);
+                const Vec2 high = item->convertToWorldSpace(Vec2(item->getContentSize().width, 0));
+                EXPECT_GE(low.x, left);
+                EXPECT_LE(high.x, right);
+            }
+    EXPECT_EQ(buttons, 2);
+    director->setFrameSize(frame.width, frame.height);
 }
 
 TEST_F(HeadPhotoLayerTest, PinchZoomsFromItsSecondMoveWithinTheCaps) {

@@ -50,6 +50,12 @@ TEST_F(TakePhotoGuideLayerTest, OpensOverTheSceneTakesItsTouchesAndClosesOnce) {
     ASSERT_NE(cook, nullptr) << "the cook explains the scene";
     EXPECT_EQ(cook->getPersonNumber(), Person::kCookSkin);
     EXPECT_LT(cook->getScaleX(), 0) << "turned round, toward the words";
+    // The empty face carries its plus in its middle, as the characters do.
+    Sprite* face = nullptr;
+    for (Node* child : guide->getPanel()->getChildren())
+        if (auto* sprite = dynamic_cast<Sprite*>(child); sprite && sprite->getChildrenCount() == 1) face = sprite;
+    ASSERT_NE(face, nullptr);
+    EXPECT_FLOAT_EQ(face->getChildren().front()->getPositionX(), 0.5f * face->getContentSize().width);
 
     host().tap(100, 100);
     host().tap(384, 568);

@@ -1,5 +1,6 @@
 #include "desktop/photo/DesktopPhotoService.h"
 
+#include "desktop/photo/EditorPicture.h"
 #include "desktop/photo/V4l2Camera.h"
 #include "meta/NativeEntryPoints.h"
 #include "photo/PhotoFiles.h"
@@ -7,7 +8,6 @@
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/MessageBox.h"
-#include "platform/render/PngWriter.h"
 
 #include <filesystem>
 
@@ -66,11 +66,7 @@ bool copyPicture(const std::string& source) {
         engine::log("Desktop: \"%s\" is not a picture file", source.c_str());
         return false;
     }
-    return placePicture([&](const std::string& to) {
-        fs::copy_file(source, to, fs::copy_options::overwrite_existing, error);
-        if (error) engine::log("Desktop: cannot copy \"%s\": %s", source.c_str(), error.message().c_str());
-        return !error;
-    });
+    return placePicture([&](const std::string& to) { return EditorPicture::place(source, to); });
 }
 
 void reportAlbum(bool chosePicture) {
@@ -161,7 +157,7 @@ void DesktopPhotoService::askCamera() {
         later([requests, request, frame, error] {
             if (!requests->close(request)) return;
             bool placed = frame && placePicture([&](const std::string& to) {
-                              return engine::PngWriter::write(to, frame->rgba.data(), frame->width, frame->height);
+                              return EditorPicture::write(frame->width, frame->height, frame->rgba, to);
                           });
             if (!placed) {
                 engine::log("Desktop: no photo from the camera: %s", frame ? "it could not be saved" : error.c_str());
