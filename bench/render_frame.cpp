@@ -180,28 +180,39 @@ void BM_PlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
+// The play screen standing still, shown by the host, drawn whole when the
+// benchmark's argument is 0 and only where it changed when it is 1;
+// nullptr when the frame cannot be drawn (the benchmark is skipped).
+Scene* stillPlayFrame(benchmark::State& state, BenchHost& bench, FrameRenderer& frame, const FramePictures& pictures,
+                      Node* over = nullptr) {
+    Scene* scene = buildPlayFrame(pictures.dir());
+    if (over) scene->addChild(over, 100);
+    bench.host->runScene(scene);
+    bench.host->frame(0);
+    std::string error;
+    bool partial = state.range(0) != 0;
+    if (!frame.setKeeping(partial ? FrameRenderer::Keeping::Offscreen : FrameRenderer::Keeping::Nothing, error)) {
+        state.SkipWithError(error.c_str());
+        return nullptr;
+    }
+    bench_frames::warmUp(frame);
+    return scene;
+}
+
 // The same play screen standing still but for one treat hopping, drawn
 // whole (0) or only where it changed (1), the rasteriser's work included:
 // what a frame costs a software-GL laptop while the player thinks.
 void BM_HopFrame(benchmark::State& state) {
     BenchHost bench(true);
-    HeadlessHost& host = *bench.host;
     FrameRenderer* frame = bench.pictures(state);
     if (!frame)
         return;
     FramePictures pictures("hop-frame-bench");
-    Scene* scene = buildPlayFrame(pictures.dir());
-    host.runScene(scene);
-    host.frame(0);
-    std::string error;
-    bool partial = state.range(0) != 0;
-    if (!frame->setKeeping(partial ? FrameRenderer::Keeping::Offscreen : FrameRenderer::Keeping::Nothing, error)) {
-        state.SkipWithError(error.c_str());
+    Scene* scene = stillPlayFrame(state, bench, *frame, pictures);
+    if (!scene)
         return;
-    }
     Node* treat = scene->getChildren().at(1)->getChildren().at(40);
     Vec2 home = treat->getPosition();
-    bench_frames::warmUp(*frame);
     double drawn = 0;
     int step = 0;
     for (auto _ : state) {
@@ -215,4 +226,29 @@ void BM_HopFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HopFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
+// The same still play screen under a dimming veil that changes every frame
+// (a dialog opening): drawn whole (0), or over the picture kept under the
+// veil (1), the rasteriser's work included.
+void BM_VeilFrame(benchmark::State& state) {
+    BenchHost bench(true);
+    FrameRenderer* frame = bench.pictures(state);
+    if (!frame)
+        return;
+    FramePictures pictures("veil-frame-bench");
+    LayerColor* veil = LayerColor::create(Color4B(0, 0, 0, 0));
+    if (!stillPlayFrame(state, bench, *frame, pictures, veil))
+        return;
+    double kept = 0;
+    int step = 0;
+    for (auto _ : state) {
+        veil->setOpacity(uint8_t(40 + step++ % 80));
+        frame->drawFrame();
+        glFinish();
+        kept += frame->lastDrewOverKeptUnder() ? 1 : 0;
+    }
+    state.counters["kept_under"] = benchmark::Counter(kept, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_VeilFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
 } // namespace
+

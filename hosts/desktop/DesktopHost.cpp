@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <malloc.h>
@@ -60,7 +61,8 @@ constexpr float kScreenMargin = 0.92f;
 constexpr int kMouseFinger = 0;
 constexpr int kMirrorFinger = 1;
 constexpr int kOwnMappingBytes = 256 * 1024;
-constexpr int kHeapSlackBytes = 4 * 1024 * 1024;
+constexpr int kHeapSlackBytes = 32 * 1024 * 1024;
+constexpr const char* kRasteriserThreads = "4";
 } // namespace
 
 Size windowSizeFor(float scale, const Size& usable) {
@@ -128,9 +130,18 @@ bool DesktopHost::open(std::string& error) {
     mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
     // Fixing that threshold also fixes the trim threshold at 128 KB: the
     // software rasteriser's per-frame blocks then make the heap shrink and
-    // grow back every frame, each time faulting fresh pages in. A few
-    // megabytes of slack at the top of the heap cost nothing by comparison.
+    // grow back every frame, each time faulting fresh pages in (measured: a
+    // tenth of a partly redrawn map frame). The slack at the top of the heap
+    // is memory the next frame takes again; keeping it raises no peak.
     mallopt(M_TRIM_THRESHOLD, kHeapSlackBytes);
+    // Mesa's software rasteriser starts a thread per processor and wakes
+    // them all for every flush. Our frames are mostly a few small
+    // rectangles, where waking sixteen threads costs more than the pixels:
+    // four still fill a whole frame within about a sixtieth of a second
+    // and waste far less on small ones (measured: a third less CPU for a
+    // level's hint hop). Only a default; a player's own
+    // LP_NUM_THREADS stands, and hardware drivers never read it.
+    setenv("LP_NUM_THREADS", kRasteriserThreads, 0);
     // Touch screens report fingers; SDL's imitation mouse would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -326,7 +337,8 @@ void DesktopHost::tickAndPresent(double dt) {
     bool wholeWindow = _redraw || !drawn;
     _redraw = false;
     if (drawn) {
-        _lastDrawnAt = _runningSeconds;
+        // Looping looks wait their turn from the last frame that showed them.
+        if (!_frame->isHoldingChange()) _looksShownAt = _runningSeconds;
         ++_drawnFrames;
         for (const PixelRect& area : _frame->lastDrawnArea()) _drawnPixels += double(area.area());
     }
@@ -364,7 +376,7 @@ bool DesktopHost::loopingLooksMayWait() const {
     // Anything else that changes is drawn at once.
     bool resting = _runningSeconds - _lastInputAt > kRestAfterSeconds;
     double step = resting ? kRestingAmbientStep : kAmbientStep;
-    return _runningSeconds - _lastDrawnAt < step - 0.001;
+    return _runningSeconds - _looksShownAt < step - 0.001;
 }
 
 void DesktopHost::takeScriptedScreenshot() {

@@ -160,7 +160,7 @@ private:
     bool _clockStalled = false;
     unsigned _drawnFrames = 0;
     double _drawnPixels = 0;  // summed over the rectangles drawn
-    double _lastDrawnAt = -1;  // _runningSeconds of the last frame drawn
+    double _looksShownAt = -1;  // _runningSeconds of the last frame that drew the looping looks as they are
     double _lastInputAt = 0;   // of the last touch, key or new scene
     const engine::Scene* _shownScene = nullptr;
     int _exitCode = 0;

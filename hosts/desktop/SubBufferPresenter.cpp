@@ -39,9 +39,15 @@ bool SubBufferPresenter::init(SDL_Window* window) {
 
 void SubBufferPresenter::show(const std::vector<engine::PixelRect>& rects) {
     if (!_copy) return;
+    // Each copy waits for the rasteriser and for the X server's answer,
+    // which costs far more than copying a few more pixels: rectangles close
+    // together go out as one.
+    constexpr long kCopyPixels = 256 * 256;
+    constexpr std::size_t kMaxCopies = 8;
+    _merged.clear();
+    for (const engine::PixelRect& r : rects) engine::DamageTracker::addMerged(_merged, r, kCopyPixels, kMaxCopies);
     glFlush();
-    for (const engine::PixelRect& r : rects)
-        if (!r.empty()) _copy(_display, _drawable, r.x, r.y, r.width, r.height);
+    for (const engine::PixelRect& r : _merged) _copy(_display, _drawable, r.x, r.y, r.width, r.height);
 }
 
 } // namespace desktop

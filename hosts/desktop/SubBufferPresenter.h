@@ -3,7 +3,7 @@
 // copies parts of the back buffer to the window (GLX_MESA_copy_sub_buffer,
 // as Mesa's X11 drivers do), the host never swaps: the back buffer keeps
 // the last frame, the renderer redraws only what changed in it, and this
-// copies those rectangles out. Elsewhere available() is false and the host
+// copies those rectangles out, close ones as one. Elsewhere available() is false and the host
 // swaps whole frames.
 #include "platform/render/DamageTracker.h"
 
@@ -26,6 +26,7 @@ private:
     CopySubBuffer _copy = nullptr;
     void* _display = nullptr;
     unsigned long _drawable = 0;
+    std::vector<engine::PixelRect> _merged;  // the copies of the frame being shown
 };
 
 } // namespace desktop

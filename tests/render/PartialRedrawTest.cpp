@@ -49,10 +49,25 @@ protected:
         parent->addChild(sprite);
         return sprite;
     }
+    // A piece inside a looping look standing at `at` (the piece's parent).
+    Sprite* lookingPiece(Node* parent, Vec2 at, int z = 0) {
+        Node* look = Node::create();
+        look->setAmbient(true);
+        look->setPosition(at);
+        parent->addChild(look, z);
+        return piece(look, Vec2::ZERO);
+    }
     long drawnArea() const {
         long area = 0;
         for (const PixelRect& r : _frame->lastDrawnArea()) area += r.area();
         return area;
+    }
+    // Pixels of the kept frame that differ from `scene` drawn whole now.
+    int differingFromWhole(Scene* scene) {
+        std::vector<uint8_t> kept = _frame->readFrame();
+        _frame->invalidate();
+        _frame->drawTree(scene);
+        return differing(kept, _frame->readFrame());
     }
     static int differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
         if (a.size() != b.size()) return -1;
@@ -148,10 +163,7 @@ TEST_F(PartialRedraw, DrawsTheSamePixelsAsAWholeFrameAfterEachKindOfChange) {
         long area = drawnArea();
         EXPECT_GT(area, 0);
         EXPECT_LT(area, long(kWidth) * kHeight / 2) << "the change should not need the whole frame";
-        std::vector<uint8_t> partial = _frame->readFrame();
-        _frame->invalidate();
-        _frame->drawTree(scene);
-        EXPECT_EQ(differing(partial, _frame->readFrame()), 0);
+        EXPECT_EQ(differingFromWhole(scene), 0);
     }
 }
 
@@ -182,12 +194,10 @@ TEST_F(PartialRedraw, APictureGivenBackMakesTheNextFrameWhole) {
 
 TEST_F(PartialRedraw, ALoopingLookWaitsWhileNothingElseChangesButItsMoveShowsAtOnce) {
     Scene* scene = freshScene();
-    Node* look = Node::create();
-    look->setAmbient(true);
-    look->setPosition(Vec2(200, 200));
-    scene->addChild(look);
-    Sprite* glow = piece(look, Vec2::ZERO);
-    Sprite* plain = piece(scene, Vec2(500, 800));
+    Sprite* glow = lookingPiece(scene, Vec2(200, 200));
+    Node* look = glow->getParent();
+    Sprite* far = piece(scene, Vec2(500, 800));
+    look->setCascadeOpacityEnabled(true);
     _frame->drawTree(scene);
 
     glow->setRotation(20);
@@ -198,25 +208,142 @@ TEST_F(PartialRedraw, ALoopingLookWaitsWhileNothingElseChangesButItsMoveShowsAtO
     EXPECT_FALSE(_frame->drawTree(scene, true));
     EXPECT_TRUE(_frame->drawTree(scene, false));
     EXPECT_FALSE(_frame->isHoldingChange());
-    std::vector<uint8_t> partial = _frame->readFrame();
-    _frame->invalidate();
-    _frame->drawTree(scene);
-    EXPECT_EQ(differing(partial, _frame->readFrame()), 0);
+    EXPECT_EQ(differingFromWhole(scene), 0);
 
     struct Case {
         const char* what;
         std::function<void()> change;
     };
+    // The look cannot wait when it is carried, faded or taken away: its
+    // old picture must not stay behind.
     const Case urgent[] = {
         {"the look itself is carried elsewhere", [look] { look->setPosition(Vec2(260, 240)); }},
-        {"something else changes in the same frame",
-         [glow, plain] { glow->setRotation(60), plain->setPosition(Vec2(520, 790)); }},
+        {"the look fades", [look, glow] { look->setOpacity(120), glow->setRotation(50); }},
+        {"the look goes", [look] { look->setVisible(false); }},
     };
+    float turn = 60;
     for (const Case& c : urgent) {
         SCOPED_TRACE(c.what);
+        // The look's last turn is still held back when it must show.
+        glow->setRotation(turn += 10);
+        far->setPosition(Vec2(500 + turn, 800));
+        _frame->drawTree(scene, true);
+        ASSERT_TRUE(_frame->isHoldingChange());
         c.change();
         EXPECT_TRUE(_frame->drawTree(scene, true));
         EXPECT_FALSE(_frame->isHoldingChange());
+        EXPECT_EQ(differingFromWhole(scene), 0);
+    }
+}
+
+TEST_F(PartialRedraw, AnotherChangeIsDrawnAtOnceWhileALoopingLookKeepsItsTurn) {
+    Scene* scene = freshScene();
+    Sprite* glow = lookingPiece(scene, Vec2(200, 200));
+    Sprite* far = piece(scene, Vec2(500, 800));
+    Sprite* near = piece(scene, Vec2(300, 300));
+    _frame->drawTree(scene);
+
+    // Far from the look: only that change is drawn, the look waits.
+    glow->setRotation(30);
+    far->setPosition(Vec2(520, 790));
+    EXPECT_TRUE(_frame->drawTree(scene, true));
+    EXPECT_TRUE(_frame->isHoldingChange());
+    for (const PixelRect& r : _frame->lastDrawnArea()) EXPECT_GT(r.y, 400) << "the waiting look was drawn";
+    // Over the look: inside the change the look shows as it is now, outside
+    // it keeps its old picture; both frames end up as one drawn whole.
+    glow->setRotation(45);
+    near->setPosition(Vec2(215, 190));
+    EXPECT_TRUE(_frame->drawTree(scene, true));
+    EXPECT_TRUE(_frame->isHoldingChange());
+    // Nothing new: the held look still waits.
+    EXPECT_FALSE(_frame->drawTree(scene, true));
+    EXPECT_TRUE(_frame->isHoldingChange());
+    EXPECT_TRUE(_frame->drawTree(scene, false));
+    EXPECT_FALSE(_frame->isHoldingChange());
+    EXPECT_EQ(differingFromWhole(scene), 0);
+    EXPECT_FALSE(_frame->drawTree(scene, false));
+}
+
+TEST_F(PartialRedraw, AVeilThatChangesOverAStillSceneDrawsOverTheKeptPictureUnderIt) {
+    // A dialog's dimming: the whole frame changes, but what lies under the
+    // veil does not, so it is kept and drawn once.
+    Scene* scene = freshScene();
+    piece(scene, Vec2(100, 100))->setRotation(15);
+    LayerColor* window = LayerColor::create(Color4B(255, 255, 255, 255), 120, 120);
+    window->setPosition(Vec2(300, 500));
+    ClippingNode* clip = ClippingNode::create(window);
+    clip->addChild(LayerColor::create(Color4B(20, 200, 60, 255), 400, 300));
+    scene->addChild(clip);
+    LayerColor* veil = LayerColor::create(Color4B(0, 0, 0, 0));
+    scene->addChild(veil, 5);
+    Sprite* above = piece(veil, Vec2(400, 600));
+    _frame->drawTree(scene);
+    const unsigned wholeQuads = _frame->lastStats().quads;
+
+    veil->setOpacity(20);
+    EXPECT_TRUE(_frame->drawTree(scene, true));
+    EXPECT_TRUE(_frame->lastDrewOverKeptUnder());
+    veil->setOpacity(30);
+    EXPECT_TRUE(_frame->drawTree(scene, true));
+    EXPECT_TRUE(_frame->lastDrewOverKeptUnder());
+    // The veil, the piece above it and the clipping's mask (masks are drawn wherever they lie).
+    EXPECT_EQ(_frame->lastStats().quads, 3u) << "what lies under the veil was drawn again";
+    EXPECT_GT(wholeQuads, 4u);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool keptUnder;
+    };
+    const Step steps[] = {
+        {"the veil darkens", [veil] { veil->setOpacity(90); }, true},
+        {"the veil darkens while a piece above it moves",
+         [veil, above] { veil->setOpacity(125), above->setPosition(Vec2(420, 640)); }, true},
+        // Drawn whole: a picture kept under a veil that keeps changing would only cost more.
+        {"something under the veil changes too", [this, scene, veil] { veil->setOpacity(110), piece(scene, Vec2(600, 200)); }, false},
+        {"the veil lightens over what changed", [veil] { veil->setOpacity(60); }, true},
+        {"only the piece above it moves", [above] { above->setPosition(Vec2(430, 600)); }, false},
+        {"the veil goes", [veil] { veil->setOpacity(0); }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_TRUE(_frame->drawTree(scene, true));
+        EXPECT_EQ(_frame->lastDrewOverKeptUnder(), step.keptUnder);
+        EXPECT_EQ(differingFromWhole(scene), 0);
+    }
+
+    // A looping look under the veil waits its turn there too.
+    Sprite* glow = lookingPiece(scene, Vec2(200, 900), 1);
+    veil->setOpacity(50);
+    _frame->drawTree(scene, true);
+    for (float turn : {20.f, 40.f}) {
+        veil->setOpacity(uint8_t(50 + turn));
+        glow->setRotation(turn);
+        EXPECT_TRUE(_frame->drawTree(scene, true));
+        EXPECT_TRUE(_frame->lastDrewOverKeptUnder());
+        EXPECT_TRUE(_frame->isHoldingChange());
+    }
+    struct Turn {
+        const char* what;
+        std::function<void()> change;
+        bool mayWait;
+    };
+    const Turn turns[] = {
+        {"the looks' turn comes while the veil changes", [veil] { veil->setOpacity(100); }, false},
+        {"the veil goes while the look waits",
+         [veil, glow] { glow->setRotation(60), veil->setOpacity(0); }, true},
+    };
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.what);
+        glow->setRotation(glow->getRotation() + 5);
+        veil->setOpacity(90);
+        _frame->drawTree(scene, true);
+        ASSERT_TRUE(_frame->isHoldingChange());
+        t.change();
+        EXPECT_TRUE(_frame->drawTree(scene, t.mayWait));
+        EXPECT_FALSE(_frame->isHoldingChange());
+        EXPECT_EQ(differingFromWhole(scene), 0);
     }
 }
 

@@ -98,6 +98,10 @@ void FrameRenderer::drawPass(Node* root, Node* overlay, const Rect& view, const 
     _renderer->drawTree(root);
     _renderer->drawTree(overlay);
     _renderer->endFrame();
+    addStats();
+}
+
+void FrameRenderer::addStats() {
     const RenderStats& pass = _renderer->stats();
     _lastStats.drawCalls += pass.drawCalls;
     _lastStats.quads += pass.quads;
@@ -105,10 +109,56 @@ void FrameRenderer::drawPass(Node* root, Node* overlay, const Rect& view, const 
     _lastStats.stencilLayers += pass.stencilLayers;
 }
 
+bool FrameRenderer::drawOverKeptUnder(Node* root, Node* overlay, const Rect& view) {
+    std::size_t veil = _damage.veilAt();
+    if (veil == DamageTracker::npos) {
+        // No veil any more: the picture under the last one is of no use.
+        // No frame drew from it, so kept frames stay valid without it.
+        if (_under) TextureUploader::releaseUnshown(_under->releaseTexture());
+        _under.reset();
+        return false;
+    }
+    if (!_under || _underKey != _damage.underKey() || _damage.needsFreshUnder()) {
+        if (!_under) {
+            auto under = std::make_unique<RenderTarget>();
+            std::string error;
+            if (!under->create(_width, _height, error)) {
+                log("FrameRenderer: no picture to keep under a veil (%s); drawn whole", error.c_str());
+                return false;
+            }
+            _under = std::move(under);
+            // Copied pixel for pixel, as the kept frame is.
+            glBindTexture(GL_TEXTURE_2D, _under->texture());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, _under->framebuffer());
+        _renderer->beginFrame(_width, _height, view, _clear);
+        _renderer->setQuadRange(0, veil);
+        _renderer->drawTree(root);
+        _renderer->drawTree(overlay);
+        _renderer->endFrame();
+        addStats();
+        _underKey = _damage.underKey();
+    }
+    // The same pixels a whole frame has when it reaches the veil, then the
+    // veil and everything above it as a whole frame draws them.
+    _renderer->copyToFramebuffer(_under->texture(), _frame ? _frame->framebuffer() : 0, _width, _height);
+    bindFrame();
+    _renderer->beginFrameOver(_width, _height, view);
+    _renderer->setQuadRange(veil, SIZE_MAX);
+    _renderer->drawTree(root);
+    _renderer->drawTree(overlay);
+    _renderer->endFrame();
+    addStats();
+    return true;
+}
+
 bool FrameRenderer::drawTrees(Node* root, Node* overlay, bool ambientMayWait) {
     if (!_ready) return false;
     Rect view = visibleRect();
     _lastStats = {};
+    _overKeptUnder = false;
     if (_keeping == Keeping::Nothing) {
         _lastArea.assign(1, PixelRect{0, 0, _width, _height});
         drawPass(root, overlay, view, _lastArea.front());
@@ -121,8 +171,11 @@ bool FrameRenderer::drawTrees(Node* root, Node* overlay, bool ambientMayWait) {
     _renderer->drawTree(overlay);
     _renderer->endFrame();
     _lastArea = _damage.finishFrame(ambientMayWait);
+    _overKeptUnder = false;
     if (_lastArea.empty()) return false;
-    for (const PixelRect& area : _lastArea) drawPass(root, overlay, view, area);
+    _overKeptUnder = drawOverKeptUnder(root, overlay, view);
+    if (!_overKeptUnder)
+        for (const PixelRect& area : _lastArea) drawPass(root, overlay, view, area);
     if (_toWindow && _frame) presentKeptFrame();
     return true;
 }

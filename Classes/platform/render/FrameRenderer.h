@@ -59,6 +59,8 @@ public:
     // Puts the kept frame on the window again (the window lost it, or a
     // screenshot reads it back), without drawing anything.
     void presentKeptFrame();
+    // true when the last frame drawn was a veil's: the kept picture under it, then the rest.
+    bool lastDrewOverKeptUnder() const { return _overKeptUnder; }
     // The pixel rectangles the last drawFrame drew (the whole frame without partial redraw).
     const std::vector<PixelRect>& lastDrawnArea() const { return _lastArea; }
     // The last frame drawn: RGBA, top row first, opaque (as a screen shows it).
@@ -76,11 +78,18 @@ private:
     Rect visibleRect() const;
     bool drawTrees(Node* root, Node* overlay, bool ambientMayWait);
     void drawPass(Node* root, Node* overlay, const Rect& view, const PixelRect& area);
+    bool drawOverKeptUnder(Node* root, Node* overlay, const Rect& view);
+    void addStats();
     void bindFrame();
     void keepFrameSharp();
 
     std::unique_ptr<EglHeadlessContext> _context;
     std::unique_ptr<RenderTarget> _frame;
+    // While a veil over the whole view changes and nothing under it does
+    // (a dialog's dimming, a fade), the picture under it is kept here and
+    // each frame is that picture, the veil and what lies above it.
+    std::unique_ptr<RenderTarget> _under;
+    uint64_t _underKey = 0;
     std::unique_ptr<Renderer> _renderer;
     int _width = 0, _height = 0;
     bool _ready = false;
@@ -90,6 +99,7 @@ private:
     std::vector<PixelRect> _lastArea;
     Color4B _clear{0, 0, 0, 255};
     RenderStats _lastStats;
+    bool _overKeptUnder = false;
 };
 
 } // namespace engine

@@ -94,7 +94,7 @@ void Renderer::beginFrame(int width, int height, const Rect& view, const Color4B
     beginFrame(width, height, view, clear, PixelRect{0, 0, width, height});
 }
 
-void Renderer::beginFrame(int width, int height, const Rect& view, const Color4B& clear, const PixelRect& area) {
+void Renderer::startFrame(int width, int height, const Rect& view) {
     _listing = nullptr;
     _targets.clear();
     _stencil.clear();
@@ -107,23 +107,48 @@ void Renderer::beginFrame(int width, int height, const Rect& view, const Color4B
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_STENCIL_TEST);
-    _culling = area.x > 0 || area.y > 0 || area.width < width || area.height < height;
-    if (_culling) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(area.x, area.y, area.width, area.height);
-        float sx = view.size.width / float(width), sy = view.size.height / float(height);
-        _drawnArea = Rect(view.origin.x + float(area.x) * sx, view.origin.y + float(area.y) * sy,
-                          float(area.width) * sx, float(area.height) * sy);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
-    }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilMask(0xff);
-    glClearColor(clear.r / 255.f, clear.g / 255.f, clear.b / 255.f, clear.a / 255.f);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    _culling = false;
+    _markingMask = false;
     _batcher->resetCounts();
     _stats = {};
+    setQuadRange(0, SIZE_MAX);
+}
+
+void Renderer::beginFrame(int width, int height, const Rect& view, const Color4B& clear, const PixelRect& area) {
+    startFrame(width, height, view);
+    _culling = area.x > 0 || area.y > 0 || area.width < width || area.height < height;
+    if (!_culling) {
+        glDisable(GL_SCISSOR_TEST);
+        glStencilMask(0xff);
+        glClearColor(clear.r / 255.f, clear.g / 255.f, clear.b / 255.f, clear.a / 255.f);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area.x, area.y, area.width, area.height);
+    float sx = view.size.width / float(width), sy = view.size.height / float(height);
+    _drawnArea = Rect(view.origin.x + float(area.x) * sx, view.origin.y + float(area.y) * sy,
+                      float(area.width) * sx, float(area.height) * sy);
+    // A software GL clears part of a frame by drawing a quad with programs
+    // and state of its own, then putting ours back: per rectangle that costs
+    // more than the pixels. The clear colour as the first quad of the pass,
+    // unblended, leaves the same pixels. The stencil needs no clearing:
+    // every clipping layer clears its own bit before marking it.
+    drawSolid(AffineTransform::identity(), _drawnArea, clear, BlendFunc::DISABLE);
+    setQuadRange(0, SIZE_MAX);  // the scene's quads count from here
+}
+
+void Renderer::beginFrameOver(int width, int height, const Rect& view) {
+    startFrame(width, height, view);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::setQuadRange(std::size_t first, std::size_t last) {
+    _quadIndex = 0;
+    _firstQuad = first;
+    _lastQuad = last;
 }
 
 void Renderer::beginListing(int width, int height, const Rect& view, const Color4B& clear, DamageTracker& tracker) {
@@ -160,8 +185,12 @@ void Renderer::endFrame() {
 void Renderer::emit(unsigned texture, const BlendFunc& blend, const QuadVertex q[4]) {
     if (_listing) {
         // Quads into pictures drawn meanwhile are not on the screen.
-        if (onScreen()) _listing->addQuad(texture, blend, q, _look);
+        if (onScreen()) _listing->addQuad(texture, blend, q, _look, texture == _white);
         return;
+    }
+    if (onScreen() && !_markingMask) {
+        std::size_t index = _quadIndex++;
+        if (index < _firstQuad || index >= _lastQuad) return;
     }
     if (_culling && onScreen()) {
         float x0 = std::min({q[0].x, q[1].x, q[2].x, q[3].x}), x1 = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
@@ -244,7 +273,8 @@ void Renderer::visit(Node* node, const AffineTransform& parent) {
         // Where the look stands, without its own turning and scaling (which
         // may be the look): a look that is carried somewhere shows at once.
         const Vec2& at = node->getPosition();
-        _listing->enterAmbient(node, parent * AffineTransform::translation(at.x, at.y));
+        _listing->enterAmbient(node, parent * AffineTransform::translation(at.x, at.y),
+                               premultiplied(node->getDisplayedColor(), node->getDisplayedOpacity()));
         _look = node;
     }
     visitPlaced(node, world, parent);
@@ -521,6 +551,7 @@ bool Renderer::beginStencilMask(float alphaThreshold) {
     unsigned bit = 1u << _stencil.size();
     _stencil.push_back({bit, false});
     ++_stats.stencilLayers;
+    _markingMask = true;
     if (_listing) {
         if (onScreen()) _listing->beginMask(alphaThreshold);
         return true;
@@ -538,6 +569,7 @@ bool Renderer::beginStencilMask(float alphaThreshold) {
 
 void Renderer::endStencilMask(bool inverted) {
     flush();
+    _markingMask = false;
     if (_listing) {
         if (!_stencil.empty()) _stencil.back().inverted = inverted;
         if (onScreen()) _listing->endMask(inverted);
@@ -563,6 +595,7 @@ void Renderer::applyStencilTest() {
 
 void Renderer::popStencil() {
     flush();
+    _markingMask = false;
     if (_stencil.empty()) return;
     _stencil.pop_back();
     if (_listing) {

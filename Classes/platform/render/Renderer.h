@@ -67,9 +67,15 @@ public:
     // The same, but clearing and drawing only inside `area` (pixels): the
     // rest of the framebuffer keeps what the last frame left there.
     void beginFrame(int width, int height, const Rect& view, const Color4B& clear, const PixelRect& area);
+    // The same over what the framebuffer holds: nothing is cleared.
+    void beginFrameOver(int width, int height, const Rect& view);
     // Walks a frame without drawing: every quad meant for the screen goes to
     // `tracker` instead. Ends with endFrame().
     void beginListing(int width, int height, const Rect& view, const Color4B& clear, DamageTracker& tracker);
+    // From the next quad on, of the quads a listing hands the tracker only
+    // those numbered first to last - 1 (from 0) are drawn; clipping masks
+    // are drawn whatever their place. Every frame starts with all of them.
+    void setQuadRange(std::size_t first, std::size_t last);
     // Draws `root` and its children, `root` placed by its own transform.
     void drawTree(Node* root);
     // Sends whatever is batched.
@@ -139,6 +145,7 @@ private:
         unsigned bit;
         bool inverted;
     };
+    void startFrame(int width, int height, const Rect& view);
     void applyTarget(const Target& target);
     void applyStencilTest();
     void drawKnownNode(Node* node, const AffineTransform& world);
@@ -160,6 +167,8 @@ private:
     const Node* _look = nullptr;  // the looping look being listed, if any
     bool _culling = false;
     Rect _drawnArea;  // in the view's space, while _culling
+    bool _markingMask = false;  // between beginStencilMask and endStencilMask
+    std::size_t _quadIndex = 0, _firstQuad = 0, _lastQuad = SIZE_MAX;
 };
 
 } // namespace engine

@@ -237,6 +237,13 @@ void TextureUploader::release(unsigned name) {
     resident().erase(name);
 }
 
+void TextureUploader::releaseUnshown(unsigned name) {
+    if (!g_installed || name == 0) return;
+    GLuint id = name;
+    glDeleteTextures(1, &id);
+    resident().erase(name);
+}
+
 std::size_t TextureUploader::residentBytes() {
     std::size_t total = 0;
     for (const auto& [name, bytes] : resident()) total += bytes;

@@ -35,6 +35,9 @@ public:
     // An empty texture of the size (render targets).
     static unsigned allocate(int width, int height);
     static void release(unsigned name);
+    // The same for a picture no frame ever drew a quad of (a renderer's
+    // own scratch picture): kept frames stay valid.
+    static void releaseUnshown(unsigned name);
     // What the live GL textures hold (4 bytes a pixel), and how many there are.
     static std::size_t residentBytes();
     static std::size_t residentCount();
