@@ -352,10 +352,19 @@ void DesktopHost::tickAndPresent(double dt) {
     // part of a buffer still of the old size crashes in the X library.
     const bool resized = _resized;
     _resized = false;
-    if (_presenter && _presenter->available() && !resized)
+    if (_presenter && _presenter->available() && !resized) {
         _presenter->show(wholeWindow ? std::vector<PixelRect>{{0, 0, _pixelWidth, _pixelHeight}} : _frame->lastDrawnArea());
-    else
-        SDL_GL_SwapWindow(_window);
+        return;
+    }
+    SDL_GL_SwapWindow(_window);
+    // That swap gave the window a new back buffer of the new size, which
+    // holds nothing of the picture just drawn into the old one: the next
+    // frame is drawn and copied whole, or later partial frames would draw
+    // their few rectangles over an empty buffer.
+    if (resized && _presenter && _presenter->available()) {
+        _frame->invalidate();
+        _redraw = true;
+    }
 }
 
 void DesktopHost::noteShownScene() {
