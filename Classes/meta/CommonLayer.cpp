@@ -9,6 +9,8 @@
 #include "platform/Sprite.h"
 #include "play/DialogFit.h"
 
+#include <algorithm>
+
 using namespace engine;
 
 bool CommonLayer::initCommon() {
@@ -62,7 +64,7 @@ void CommonLayer::onClose(Ref*) {
     leave(_inOutMode);
 }
 
-bool CommonLayer::leave(InOutMode how) {
+bool CommonLayer::leave(InOutMode how, float fadeSeconds, float endAfter) {
     if (!_closing.fire()) return false;
     DialogMotion::playCloseSound();
     if (how == InOutModeScale) {
@@ -71,8 +73,9 @@ bool CommonLayer::leave(InOutMode how) {
         float half = _layerBG->getContentSize().width * _layerBG->getScaleX() / 2;
         _layerBG->runAction(DialogMotion::slideOut(Vec2(_winSize.width + half, _winSize.height / 2)));
     }
-    float fade = how == InOutModeScale ? DialogMotion::kScaleTime : DialogMotion::kFadeTime;
-    runAction(Sequence::create(FadeTo::create(DialogMotion::kFadeTime, 0), DelayTime::create(fade - DialogMotion::kFadeTime),
+    const float panel = how == InOutModeScale ? DialogMotion::kScaleTime : DialogMotion::kFadeTime;
+    const float end = std::max({panel, fadeSeconds, endAfter});
+    runAction(Sequence::create(FadeTo::create(fadeSeconds, 0), DelayTime::create(end - fadeSeconds),
                                CallFunc::create([this] { onCloseAnimEnd(); }), nullptr));
     return true;
 }

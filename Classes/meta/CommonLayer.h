@@ -8,6 +8,7 @@
 // A dialog derives from it, builds its content in initInner() on the panel
 // (getLayerBG()), removes itself in onCloseAnimEnd() and calls initCommon()
 // from its own init().
+#include "meta/DialogMotion.h"
 #include "meta/InOutMode.h"
 #include "meta/OneShot.h"
 #include "platform/LayerColor.h"
@@ -64,8 +65,9 @@ public:
 protected:
     // Leaves once (later calls do nothing): "remind_up.mp3", the panel
     // shrinks (scale mode) or slides out to the right (slide mode) while the
-    // layer fades, then onCloseAnimEnd(). false when already leaving.
-    bool leave(InOutMode how);
+    // layer fades (over `fadeSeconds`), then onCloseAnimEnd() once the panel
+    // and the fade are done, and not before `endAfter`. false when already leaving.
+    bool leave(InOutMode how, float fadeSeconds = DialogMotion::kFadeTime, float endAfter = 0);
     // Runs the set-up: layer, panel, content, first pose, opening.
     bool initCommon();
     // Where the panel rests and where mode 1 starts it.

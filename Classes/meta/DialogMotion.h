@@ -15,6 +15,8 @@ public:
     static constexpr float kSlideTime = 0.4f;
     static constexpr float kSlideDelay = 0.1f;
     static constexpr float kFadeTime = 0.4f;
+    // The level's goal and failed dialogs fade out the slower half second.
+    static constexpr float kLongFadeTime = 0.5f;
 
     // Scale 0 -> 1 with a back-out ease / 1 -> 0 with a back-in ease.
     static engine::ActionInterval* scaleIn();

@@ -100,7 +100,7 @@ void LevelFailedLayer::onClose(Ref*) {
         return;
     AdUtils::showAdmob();
     DialogMotion::playClick();
-    leave(InOutModeSlide);
+    leave(InOutModeSlide, DialogMotion::kLongFadeTime);
 }
 
 void LevelFailedLayer::onAfterClose() {

@@ -289,7 +289,7 @@ void LevelGoalLayer::onClose(Ref*) {
     if (MapScene* map = mapBehind())
         map->allAppear(0.3f);
     setBusyFor(0.5f);
-    leave(InOutModeSlide);
+    leave(InOutModeSlide, DialogMotion::kLongFadeTime);
 }
 
 void LevelGoalLayer::onCloseAnimEnd() {

@@ -56,7 +56,11 @@ void QuitLayer::moveToCenter() {
     runAction(FadeTo::create(0.4f, 125));
 }
 
-void QuitLayer::disappear() { leave(InOutModeSlide); }
+void QuitLayer::disappear() {
+    // Leaving the level hands over to the map a moment after the panel is
+    // gone; staying waits for the whole half second before the level goes on.
+    leave(InOutModeSlide, DialogMotion::kFadeTime, _sure ? 0.41f : 0.5f);
+}
 
 void QuitLayer::onSure(Ref*) {
     if (isClosing())

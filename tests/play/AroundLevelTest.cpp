@@ -325,6 +325,43 @@ TEST_F(AroundTest, ButtonsTappedTwiceWhileTheirDialogClosesActOnce) {
     }
 }
 
+TEST_F(AroundTest, ClosingDialogsHandOverAtTheirOwnMoment) {
+    data()->setFarthest(30);
+    struct Case {
+        const char* name;
+        std::function<CommonLayer*()> make;
+        std::function<void(CommonLayer*)> close;
+        bool leavesTheLevel;
+        double endsAt;
+    };
+    const Case cases[] = {
+        {"quit: sure", [] { return QuitLayer::create(); },
+         [](CommonLayer* d) { static_cast<QuitLayer*>(d)->onSure(nullptr); }, true, 0.41},
+        {"quit: continue", [] { return QuitLayer::create(); },
+         [](CommonLayer* d) { static_cast<QuitLayer*>(d)->onClose(nullptr); }, false, 0.5},
+        {"failed: map", [] { return LevelFailedLayer::create(FailGeneral); },
+         [](CommonLayer* d) { d->onClose(nullptr); }, true, 0.5},
+        {"goal: close", [] { return LevelGoalLayer::create(); },
+         [](CommonLayer* d) { d->onClose(nullptr); }, false, 0.5},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(open(makeLevel(6, 6, {{"levelTarget", kRedTarget}}), 5), nullptr);
+        CommonLayer* dialog = c.make();
+        play->addChild(dialog, PlayScene::kDialogDepth, 77);
+        host->advance(1.2);
+        c.close(dialog);
+        auto handedOver = [&] {
+            return c.leavesTheLevel ? runningPlay() != play
+                                    : play->getChildByTag(77) == nullptr;
+        };
+        host->advance(c.endsAt - 0.04);
+        EXPECT_FALSE(handedOver()) << c.name << ": not before " << c.endsAt << " s";
+        host->advance(0.08);
+        EXPECT_TRUE(handedOver()) << c.name << ": by " << c.endsAt << " s";
+        finishFade();
+    }
+}
+
 TEST_F(AroundTest, HelpPagesWrapAndATimedClockRunsOnOnceTheyClose) {
     ASSERT_NE(open(makeLevel(6, 6, {{"levelTarget", kRedTarget}, {"gameModeName", "2"}, {"Limit", "30"}})), nullptr);
     ASSERT_TRUE(startPlay());
