@@ -10,13 +10,16 @@
 # "map=" for the launch, "level-1=--level 1"); the default is "launch=".
 # The clock starts after S seconds of settling (3) and runs N seconds (10).
 # ticks/s, drawn/s and screens/s (redrawn pixels in whole screens) are over
-# the whole run.
+# the whole run. A last row measures match3_gl_floor, the same window and GL
+# context with one quad drawn: what any program showing this window pays to
+# the GL driver and the X server, so the game's own share is the difference.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=10
 settle=3
 binary=build/release/hosts/desktop/match3_desktop
+floor=build/release/hosts/desktop/match3_gl_floor
 scenes=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -40,16 +43,22 @@ trap 'rm -rf "$work"' EXIT
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
 measure() {
-  local label=$1 options=$2
+  local label=$1 options=$2 program=${3:-}
   local pidfile="$work/pid" log="$work/$label.log"
   rm -f "$pidfile"
   local total
   total=$(awk -v a="$settle" -v b="$seconds" 'BEGIN { print a + b + 2 }')
+  local command
+  if [ -n "$program" ]; then
+    command=("$program" --quit-after "$total")
+  else
+    # shellcheck disable=SC2206
+    command=("$binary" --scale 1 --quit-after "$total" --verbose $options)
+  fi
   # A save folder of its own, so measuring never touches the player's progress.
-  # shellcheck disable=SC2086
   XDG_DATA_HOME="$work/data" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
     xvfb-run -a -s "-screen 0 768x1136x24" \
-    sh -c 'echo $$ > "$0"; exec "$@"' "$pidfile" "$binary" --scale 1 --quit-after "$total" --verbose $options \
+    sh -c 'echo $$ > "$0"; exec "$@"' "$pidfile" "${command[@]}" \
     >"$log" 2>&1 &
   local runner=$!
   local waited=0
@@ -81,6 +90,11 @@ printf "%-24s %10s %10s %12s   %s\n" "scene" "CPU" "of a core" "peak memory" "ti
 for scene in "${scenes[@]}"; do
   measure "${scene%%=*}" "${scene#*=}"
 done
+if [ -x "$floor" ]; then
+  measure "GL window floor" "" "$floor"
+else
+  echo "measure-idle: no $floor, so no floor row" >&2
+fi
 # The same measurement of a comparable desktop board game (Debian's Gweled
 # idling on its board), as the figures the game is held against.
 printf "%-24s %8.2f s %8.1f %% %9.0f MB\n" "Gweled (quoted figures)" 0.07 0.7 35
