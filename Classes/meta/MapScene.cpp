@@ -70,6 +70,10 @@ Scene* MapScene::createScene(bool unused) {
 
 MapScene* MapScene::create(bool) { return createAutoreleased<MapScene>(); }
 
+// The map's sheet goes with the map; sprites still on screen keep their
+// picture, and the next map loads it again.
+MapScene::~MapScene() { TextureHelper::removeTextureByType(UIMap); }
+
 bool MapScene::init() {
     if (!Layer::init()) return false;
     TextureHelper::addTextureByType(UIMap);

@@ -47,6 +47,7 @@ public:
 
     static engine::Scene* createScene(bool unused = false);
     static MapScene* create(bool unused = false);
+    ~MapScene() override;
     bool init() override;
 
     void onEnter() override;
@@ -154,7 +155,7 @@ private:
     void openDialog(engine::Node* dialog, int tag);
     void addAmbientEffects();
     void showCoins(int shown);
-    void flyCoins(int count, float firstDelay, bool curve);
+    void flyCoins(int count, float firstDelay, float stagger, bool curve);
     void swellCoinPanel();
     void openPhotoScene();
     void moveMapTo(float y);

@@ -131,7 +131,7 @@ void MapScene::swellCoinPanel() {
                                            ScaleTo::create(0.5f, rest), nullptr));
 }
 
-void MapScene::flyCoins(int count, float firstDelay, bool curve) {
+void MapScene::flyCoins(int count, float firstDelay, float stagger, bool curve) {
     Vec2 centre(_visibleOrigin.x + _visibleSize.width / 2, _visibleOrigin.y + _visibleSize.height / 2);
     Vec2 counter = _coinPanel->getPosition() - Vec2(_coinPanel->getContentSize().width * restingScale(_coinPanel) / 2, 0);
     for (int i = 0; i < count; ++i) {
@@ -141,7 +141,7 @@ void MapScene::flyCoins(int count, float firstDelay, bool curve) {
                     (float(Random::fraction()) * 2 - 1) * 0.3f * size.height);
         coin->setPosition(centre + offset);
         addChild(coin, 8);
-        std::vector<FiniteTimeAction*> steps{DelayTime::create(firstDelay + 0.05f * float(i))};
+        std::vector<FiniteTimeAction*> steps{DelayTime::create(firstDelay + stagger * float(i))};
         if (curve)
             steps.push_back(BezierTo::create(0.5f, {centre + Vec2(-120, 160), counter + Vec2(0, -200), counter}));
         steps.push_back(Spawn::create(ScaleTo::create(0.25f, 0.7f), MoveTo::create(0.25f, counter), nullptr));
@@ -157,7 +157,7 @@ void MapScene::updateCoinUI() {
         return;
     }
     if (_shownCoins == balance) return;
-    flyCoins(std::min(balance - _shownCoins, kMaxFlyingCoins), 1.3f, false);
+    flyCoins(std::min(balance - _shownCoins, kMaxFlyingCoins), 1.3f, 0.05f, false);
     swellCoinPanel();
     _shownCoins = balance;
     _coinCount->stopAllActions();
@@ -182,7 +182,7 @@ void MapScene::onAddPhotoCoins() {
     // A balance spent below the reward since it was paid still shows no
     // negative number.
     showCoins(balance - int(HeadPhotoLayer::kFirstPhotoCoins));
-    flyCoins(5, 0.5f, true);
+    flyCoins(5, 0.5f, 0.1f, true);
     swellCoinPanel();
     _shownCoins = balance;
     _coinCount->runAction(Sequence::create(DelayTime::create(1), NumberChangeTo::create(1, balance), nullptr));
@@ -248,7 +248,7 @@ void MapScene::showLightEffect(Node* button) {
     light->addChild(ring, 1);
     Sprite* shine = Sprite::createWithSpriteFrameName("map_item_round.png");
     shine->setScale(0.5f);
-    shine->runAction(ScaleTo::create(0.6f, 2 * 0.5f));
+    shine->runAction(ScaleTo::create(0.6f, 2));
     shine->runAction(RepeatForever::create(RotateBy::create(4, 360)));
     shine->setOpacity(170);
     light->addChild(shine, 0);
