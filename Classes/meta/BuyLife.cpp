@@ -19,6 +19,8 @@ const char* const kFont = "DRAgu.ttf";
 
 BuyLife* BuyLife::create() { return createAutoreleased<BuyLife>(); }
 
+BuyLife::~BuyLife() { TextureHelper::removeTextureByType(UIBuyLife); }
+
 bool BuyLife::init() {
     TextureHelper::addTextureByType(UIBuyLife);
     setInOutMode(InOutModeScale);

@@ -20,6 +20,7 @@ public:
     static constexpr const char* kLivesFullMessage = "You life is full!";
 
     static BuyLife* create();
+    ~BuyLife() override;
     bool init() override;
 
     void setBuyLifeDelegate(BuyLifeDelegate* delegate) { _delegate = delegate; }

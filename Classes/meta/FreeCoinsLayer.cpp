@@ -23,6 +23,9 @@ const char* const kVideoNotification = "VideoStateChanged";
 
 FreeCoinsLayer* FreeCoinsLayer::create() { return createAutoreleased<FreeCoinsLayer>(); }
 
+// The bonus sheet stays: the daily bonus shares it and keeps it loaded.
+FreeCoinsLayer::~FreeCoinsLayer() { TextureHelper::removeTextureByType(UIPurchase); }
+
 bool FreeCoinsLayer::init() {
     TextureHelper::addTextureByType(UIBonus);
     TextureHelper::addTextureByType(UIPurchase);

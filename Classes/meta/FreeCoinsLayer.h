@@ -22,6 +22,7 @@ public:
     static constexpr const char* kUnavailableMessage = "Please wait for a moment and check the network .";
 
     static FreeCoinsLayer* create();
+    ~FreeCoinsLayer() override;
     bool init() override;
     void onEnter() override;
     void onExit() override;

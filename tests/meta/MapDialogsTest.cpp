@@ -14,6 +14,7 @@
 #include "platform/MenuItemToggle.h"
 #include "platform/RecordingAudioBackend.h"
 #include "platform/Sprite.h"
+#include "platform/TextureCache.h"
 #include "platform/WallClock.h"
 #include "support/CaseNames.h"
 
@@ -291,4 +292,35 @@ TEST_F(MapTest, MapDialogsFitANarrowWindow) {
         host().advance(kSettle);
     }
     director->setFrameSize(frame.width, frame.height);
+}
+
+// The lives and free-coins dialogs and the map itself each take their own
+// sheet out of the picture cache when they go, so it is not held for the
+// rest of the game.
+TEST_F(MapTest, DialogsAndTheMapGiveBackTheirSheetsWhenTheyGo) {
+    auto cached = [](const char* sheet) {
+        return TextureCache::getInstance()->getTextureForKey(TextureHelper::pictureFile(sheet)) != nullptr;
+    };
+    MapScene* map = enterMap();
+    host().advance(3);
+    struct Opened {
+        int which;
+        int tag;
+        const char* sheet;
+    };
+    for (Opened opened : {Opened{MapScene::TopLife, BuyLife::kTag, "buyLife"},
+                          Opened{MapScene::TopFreeCoins, FreeCoinsLayer::kTag, "purchase"}}) {
+        SCOPED_TRACE(opened.sheet);
+        tapNode(map->getTopButton(opened.which), kSettle);
+        ASSERT_NE(dialog(opened.tag), nullptr);
+        EXPECT_TRUE(cached(opened.sheet));
+        ASSERT_TRUE(host().keyBack());
+        host().advance(kSettle + 0.1);
+        ASSERT_EQ(dialog(opened.tag), nullptr);
+        EXPECT_FALSE(cached(opened.sheet));
+    }
+    EXPECT_TRUE(cached("map"));
+    host().runScene(Scene::create());
+    host().advance(0.1);
+    EXPECT_FALSE(cached("map"));
 }
