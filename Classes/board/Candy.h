@@ -18,6 +18,7 @@ public:
     static constexpr int kTagJump = 12;
     static constexpr int kTagRectEffect = 25;  // the rect bomb's particle child
     static constexpr int kTagLanding = 43;
+    static constexpr int kSmileDepth = 5;      // the happy face over a cell
 
     static Candy* create(CandyType candyType, BombType bombType = BombNone, bool isDirty = false);
     virtual bool init(CandyType candyType, BombType bombType, bool isDirty);

@@ -1,5 +1,6 @@
 // A piece's own animations: the idle and hint moves, the selection pulse,
 // removal and explosion, and playing its fall path.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -125,10 +126,14 @@ void Candy::smile() {
         return;
     setVisible(false);
     Node* board = getParent();
-    Sprite* face = Sprite::createWithSpriteFrameName(PieceNames::numbered("fruit_9_%d_s_0.png", _colorType + 1));
+    const std::string faceName = PieceNames::numbered("fruit_9_%d_s_0.png", _colorType + 1);
+    Sprite* face = Sprite::createWithSpriteFrameName(faceName);
+    face->setName(faceName);
     face->setPosition(getPosition());
     face->setScale(1.5f);
-    board->addChild(face, 5);
+    // On the board the face covers the cell's obstacle; a piece that already
+    // stands higher (the escaped man over the scene) keeps its place.
+    board->addChild(face, std::max(kSmileDepth, getLocalZOrder()));
     face->runAction(RepeatForever::create(
         Sequence::create(ScaleTo::create(0.25f, 1.8f), ScaleTo::create(0.25f, 1.5f))));
     // Eight drops fly out all around the happy face.

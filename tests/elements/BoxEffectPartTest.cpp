@@ -376,6 +376,10 @@ TEST_F(BoxEffectPartTest, EscapedGingerbreadManStaysAboveTheBoard) {
     EXPECT_EQ(escaped[0]->getCandyType(), CandyGingerbread);
     EXPECT_EQ(escaped[0]->getColorType(), ColorGreen);
     expectNear(escaped[0]->getPosition(), world, 1e-3f, "on the piece");
+    // What shows is its happy face, drawn as high as the piece it stands for.
+    Node* face = childNamed(scene, "fruit_9_4_s_0.png");
+    ASSERT_NE(face, nullptr);
+    EXPECT_GE(face->getLocalZOrder(), 19);
     host->advance(5);
     EXPECT_EQ(escaped[0]->getParent(), scene);
 }
