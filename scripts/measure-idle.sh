@@ -26,7 +26,7 @@ while [ $# -gt 0 ]; do
     --seconds) seconds=$2; shift 2 ;;
     --settle) settle=$2; shift 2 ;;
     --binary) binary=$2; shift 2 ;;
-    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
     *=*) scenes+=("$1"); shift ;;
     *) echo "measure-idle: unknown argument $1 (want LABEL=OPTIONS)" >&2; exit 2 ;;
   esac
