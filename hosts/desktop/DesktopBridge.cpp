@@ -4,6 +4,7 @@
 #include "meta/NativeEntryPoints.h"
 #include "platform/Director.h"
 #include "platform/Log.h"
+#include "platform/MessageBox.h"
 #include "platform/Node.h"
 #include "platform/Scheduler.h"
 
@@ -81,6 +82,9 @@ void DesktopBridge::openMailClient() {
     pid_t child = 0;
     if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
         engine::log("Desktop: no xdg-open to open the mail client with");
+        // The player pressed a button: tell them where to write instead.
+        const std::string mail = address.substr(address.find(':') + 1);
+        engine::MessageBox::show("No mail program opens from here. Write to us at " + mail + ".", "Contact us");
         return;
     }
     // Reaped in the background so the game never waits for the mail client.

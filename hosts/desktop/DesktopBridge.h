@@ -5,7 +5,8 @@
 // never ready, so the free-coins dialog shows its "unavailable" message.
 // With pretendVideos (match3_desktop --pretend-videos) a video "plays" and
 // is reported watched 2 s later, so the whole flow can be tried. "contact"
-// opens the mail client (xdg-open mailto:) when there is one; "exit" calls
+// opens the mail client (xdg-open mailto:) when there is one, and otherwise
+// tells the player the address in a message box; "exit" calls
 // the quit function the host gives.
 //
 // Each method is one entry of a table (method name -> answer), so more

@@ -90,6 +90,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: match3_gl_floor [--quit-after SECONDS] [--width W] [--height H]\n");
         return 2;
     }
+    // The driver set up as the game sets it up (four rasteriser threads
+    // unless the player chose), so the two figures compare like with like.
+    setenv("LP_NUM_THREADS", "4", 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         std::fprintf(stderr, "gl_floor: SDL cannot start video: %s\n", SDL_GetError());
         return 1;
