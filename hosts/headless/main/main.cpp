@@ -267,6 +267,13 @@ int replaySession(const Options& options) {
     }
     if (!options.screenshot.empty() && options.screenshotFrames.empty())
         shotsOk &= host.screenshot(options.screenshot);
+    // A picture asked for past the recording's end was never taken: say so
+    // rather than leave the caller looking for a file that is not there.
+    for (auto it = options.screenshotFrames.lower_bound(replay.framesPlayed()); it != options.screenshotFrames.end(); ++it) {
+        std::fprintf(stderr, "match3_headless: no screenshot at frame %llu: the recording has frames 0 to %llu\n",
+                     static_cast<unsigned long long>(*it), static_cast<unsigned long long>(replay.framesPlayed()) - 1);
+        shotsOk = false;
+    }
     std::printf("replayed %llu frames (%.2f s of the game) in %.3f s: %.1f times real time; %s\n",
                 static_cast<unsigned long long>(replay.framesPlayed()), host.elapsed(), wallSeconds,
                 wallSeconds > 0 ? host.elapsed() / wallSeconds : 0.0,
