@@ -37,6 +37,7 @@
 // host should exist at a time.
 #include "platform/Geometry.h"
 #include "platform/ReplayHost.h"
+#include "platform/Scene.h"
 
 #include <cstdint>
 #include <functional>
@@ -101,6 +102,19 @@ public:
     // of the next frame.
     void runScene(engine::Scene* scene);
     engine::Scene* runningScene() const;
+    // The first node of type T on the running scene or one level below it
+    // (a screen's layer, or a dialog on it), the way a player's eye finds it.
+    template <class T>
+    T* findShown() const {
+        engine::Scene* scene = runningScene();
+        if (!scene) return nullptr;
+        for (engine::Node* child : scene->getChildren()) {
+            if (auto* found = dynamic_cast<T*>(child)) return found;
+            for (engine::Node* inner : child->getChildren())
+                if (auto* found = dynamic_cast<T*>(inner)) return found;
+        }
+        return nullptr;
+    }
 
     // --- input (design coordinates) ---------------------------------------
     void touchBegan(float x, float y, int id = 0);

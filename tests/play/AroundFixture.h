@@ -44,17 +44,7 @@ protected:
     // The dialog of type T on the running scene or its play scene.
     template <class T>
     T* find() const {
-        engine::Scene* scene = host->runningScene();
-        if (!scene)
-            return nullptr;
-        for (engine::Node* child : scene->getChildren()) {
-            if (auto* found = dynamic_cast<T*>(child))
-                return found;
-            for (engine::Node* inner : child->getChildren())
-                if (auto* found = dynamic_cast<T*>(inner))
-                    return found;
-        }
-        return nullptr;
+        return host->findShown<T>();
     }
 
     MapScene* runningMap() const { return find<MapScene>(); }

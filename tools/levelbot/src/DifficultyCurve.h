@@ -11,6 +11,8 @@
 //   - no level after the first ten is a wall or a walk-over;
 //   - past level 20 a won play has at most a quarter of its moves left, so a
 //     player feels the limit.
+#include "meta/DataManager.h"
+
 #include <string>
 #include <vector>
 
@@ -25,7 +27,7 @@ public:
 
     static constexpr unsigned kTeachingLevels = 10;
     static constexpr unsigned kBlockSize = 10;
-    static constexpr unsigned kLastLevel = 150;
+    static constexpr unsigned kLastLevel = DataManager::kLastLevel;
     static constexpr double kFirstBlockMean = 0.85;
     static constexpr double kLastBlockMean = 0.55;
     // How far a block's mean may stray from its target ("about").

@@ -37,13 +37,6 @@ constexpr double kPlayWait = 10;
 
 DataManager* data() { return DataManager::getInstance(); }
 
-GuideBoard* guideOn(const PlayScene& scene) {
-    for (engine::Node* child : scene.getChildren())
-        if (auto* guide = dynamic_cast<GuideBoard*>(child))
-            return guide;
-    return nullptr;
-}
-
 int starsOf(LevelState state) { return state >= LevelStatePassed ? int(state) - 1 : 0; }
 
 } // namespace
@@ -60,17 +53,7 @@ SoakRun::SoakRun(HeadlessHost& host, SoakOptions options)
 
 template <class T>
 T* SoakRun::find() const {
-    engine::Scene* scene = _host.runningScene();
-    if (!scene)
-        return nullptr;
-    for (engine::Node* child : scene->getChildren()) {
-        if (auto* found = dynamic_cast<T*>(child))
-            return found;
-        for (engine::Node* inner : child->getChildren())
-            if (auto* found = dynamic_cast<T*>(inner))
-                return found;
-    }
-    return nullptr;
+    return _host.findShown<T>();
 }
 
 template <class T>
@@ -294,11 +277,11 @@ bool SoakRun::playLevel(SoakPlay& played) {
                 return false;
             continue;
         }
-        if (guideOn(*scene)) {
+        if (GuideBoard* guide = find<GuideBoard>()) {
             // The new piece's message stands until the player touches it.
             _host.advance(kDialogSettle);
-            tapNode(guideOn(*scene)->getPanel());
-            if (!waitFor([&] { return !guideOn(*scene); }, _options.screenLimit,
+            tapNode(guide->getPanel());
+            if (!waitFor([&] { return !find<GuideBoard>(); }, _options.screenLimit,
                          "the new piece's message did not close on a touch"))
                 return false;
             continue;
