@@ -430,7 +430,9 @@ void DesktopHost::sendTouches(TouchPhase phase, const std::vector<TouchPoint>& p
     case TouchPhase::Ended: touches->handleTouchesEnded(points); break;
     case TouchPhase::Cancelled: touches->handleTouchesCancelled(points); break;
     }
-    _redraw = true;
+    // What a touch changes on screen (the game's answer, the touch marks)
+    // goes through the nodes' setters and is redrawn where it changed; a
+    // finger dragging over a still screen copies nothing to the window.
     _lastInputAt = _runningSeconds;
     if (!_marks) return;
     if (phase == TouchPhase::Began) _marks->began(points);
